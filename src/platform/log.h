@@ -1,0 +1,45 @@
+#pragma once
+// Debug log: information, warning and exception lines to stderr.
+// Tests install a LogCapture to read what was logged.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class LogLevel { Info, Warning, Exception };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Exception(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+    // Silences stderr (benchmarks); captures still see every line.
+    static void SetQuiet(bool quiet);
+};
+
+// While alive, records every logged line (nested captures each see all lines).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Contains(std::string_view fragment) const;
+    int Count(std::string_view fragment) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace qv

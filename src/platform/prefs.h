@@ -1,0 +1,38 @@
+#pragma once
+// Key-value store of ints, floats and strings on SQLite. Reads see unsaved
+// writes; Save() writes every change since the last save in one transaction.
+// A value stored with another type reads as the default.
+#include <string>
+
+namespace qv {
+
+class Prefs {
+public:
+    // Opens (creating) <folder>/prefs.db. On failure logs a warning and keeps
+    // an in-memory store so the game goes on; returns false.
+    static bool Open(const std::string& folder);
+    // A fresh store that is never written to disk (tests).
+    static void OpenInMemory();
+    // Saves and closes; a later call reopens nothing until Open.
+    static void Close();
+    static bool IsOpen();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes pending changes; false (and logged) when the write failed, in
+    // which case the changes stay pending.
+    static bool Save();
+
+    // $QUILLAVEN_DATA, else $XDG_DATA_HOME/quillaven, else ~/.local/share/quillaven.
+    static std::string DefaultFolder();
+    static std::string Folder();  // folder of the open store, empty in memory
+};
+
+}  // namespace qv
