@@ -25,6 +25,8 @@ public:
 };
 
 // While alive, records every logged line (nested captures each see all lines).
+// Lines may come from worker threads; every accessor takes the log's lock,
+// so Lines() hands out a copy.
 class LogCapture {
 public:
     LogCapture();
@@ -32,10 +34,11 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& Lines() const { return lines_; }
+    std::vector<LogLine> Lines() const;
+    // Whether any line (of any level) contains the fragment; how many do.
     bool Contains(std::string_view fragment) const;
     int Count(std::string_view fragment) const;
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
     friend class Log;

@@ -17,7 +17,8 @@ int CeilToInt(float value);
 // Same for doubles where a rule computes in double.
 int RoundToInt(double value);
 int FloorToInt(double value);
-// Saturating conversion used wherever a stored double becomes an int.
+// Saturating conversion used wherever a stored double becomes an int:
+// truncates toward zero like a cast, NaN -> 0.
 int ClampToInt(double value);
 
 // Modulo that is never negative (for stored counters).
