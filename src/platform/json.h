@@ -11,7 +11,9 @@
 // shortest text that reads back as the same float; a non-finite float or
 // double is written as 0. FromJson keeps the record's value for any member
 // that is missing or of the wrong kind; a syntax error returns false with the
-// message, never throws. Supported field types: bool, int, int64_t, float,
+// message, never throws. A number read into an integer saturates at its
+// range and drops any fraction; bytes that are not UTF-8 are written as
+// U+FFFD so the text always parses again. Supported field types: bool, int, int64_t, float,
 // double, std::string, enums (as numbers), std::vector<T>, nested records.
 // Json is the free-form value for payloads that are not records.
 #include <nlohmann/json.hpp>
