@@ -1,0 +1,254 @@
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "qv-prefs-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A second connection to the store's file, to look at or tamper with it.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& path) { sqlite3_open(path.string().c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    bool Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    int Rows(const std::string& where = "1") {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, ("SELECT COUNT(*) FROM prefs WHERE " + where).c_str(), -1, &stmt, nullptr);
+        const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return n;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class PrefsTest : public testing::Test {
+protected:
+    void TearDown() override { Prefs::Close(); }
+    TempDir dir;
+    fs::path File() const { return fs::path(dir.Path()) / "prefs.db"; }
+};
+
+TEST_F(PrefsTest, ValuesReadBackAsTheirOwnTypeOnly) {
+    Prefs::OpenInMemory();
+    EXPECT_TRUE(Prefs::IsOpen());
+    EXPECT_EQ(Prefs::Folder(), "");
+    Prefs::SetInt("n", 5);
+    Prefs::SetFloat("f", 0.1f);
+    Prefs::SetString("s", "text");
+    EXPECT_EQ(Prefs::GetInt("n"), 5);
+    EXPECT_EQ(Prefs::GetFloat("f"), 0.1f);
+    EXPECT_EQ(Prefs::GetString("s"), "text");
+    // Another type reads as the default.
+    EXPECT_EQ(Prefs::GetFloat("n", 2.5f), 2.5f);
+    EXPECT_EQ(Prefs::GetString("n", "d"), "d");
+    EXPECT_EQ(Prefs::GetInt("s", -1), -1);
+    EXPECT_EQ(Prefs::GetInt("missing", 9), 9);
+    EXPECT_TRUE(Prefs::HasKey("n"));
+    // Setting another type replaces the value.
+    Prefs::SetString("n", "now text");
+    EXPECT_EQ(Prefs::GetInt("n", 0), 0);
+    EXPECT_EQ(Prefs::GetString("n"), "now text");
+    Prefs::DeleteKey("n");
+    EXPECT_FALSE(Prefs::HasKey("n"));
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("f"));
+    EXPECT_TRUE(Prefs::Save());
+}
+
+TEST_F(PrefsTest, ValuesPersistAcrossCloseAndOpen) {
+    const std::string folder = dir.Path() + "/deeper/still";  // created on open
+    const std::string odd = std::string("nul\0inside \xC3\xA9", 14) + std::string(100000, 'w');
+    ASSERT_TRUE(Prefs::Open(folder));
+    EXPECT_EQ(Prefs::Folder(), folder);
+    Prefs::SetInt("min", INT_MIN);
+    Prefs::SetFloat("tenth", 0.1f);
+    Prefs::SetString("odd", odd);
+    Prefs::SetString("key with 'quotes'; DROP TABLE prefs", "x");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("unsaved", 3);  // Close saves it
+    Prefs::Close();
+    EXPECT_FALSE(Prefs::IsOpen());
+    EXPECT_EQ(Prefs::GetInt("min", 1), 1);  // nothing open any more
+
+    ASSERT_TRUE(Prefs::Open(folder));
+    EXPECT_EQ(Prefs::GetInt("min"), INT_MIN);
+    EXPECT_EQ(Prefs::GetFloat("tenth"), 0.1f);
+    EXPECT_EQ(Prefs::GetString("odd"), odd);
+    EXPECT_EQ(Prefs::GetString("key with 'quotes'; DROP TABLE prefs"), "x");
+    EXPECT_EQ(Prefs::GetInt("unsaved"), 3);
+    EXPECT_EQ(Prefs::GetString("min", "d"), "d");  // the kind survives too
+}
+
+TEST_F(PrefsTest, ChangesReachTheFileOnlyOnSave) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetInt("a", 1);
+    Prefs::SetInt("b", 2);
+    ASSERT_TRUE(Prefs::Save());
+    RawDb raw(File());
+    ASSERT_EQ(raw.Rows(), 2);
+
+    Prefs::DeleteAll();
+    Prefs::SetInt("c", 3);
+    Prefs::DeleteKey("c");
+    Prefs::SetInt("d", 4);
+    EXPECT_FALSE(Prefs::HasKey("a"));  // reads see the pending state at once
+    EXPECT_EQ(Prefs::GetInt("d"), 4);
+    EXPECT_EQ(raw.Rows(), 2);  // the file does not, yet
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(raw.Rows(), 1);
+    EXPECT_EQ(raw.Rows("key = 'd' AND kind = 1 AND value = 4"), 1);
+}
+
+TEST_F(PrefsTest, AFailedSaveWritesNothingAndKeepsTheChangesPending) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetInt("old", 1);
+    ASSERT_TRUE(Prefs::Save());
+    RawDb raw(File());
+    ASSERT_TRUE(raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'bad' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Prefs::SetInt("good", 2);
+    Prefs::SetInt("bad", 3);
+    Prefs::DeleteKey("old");
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(log.Count("refused"), 1);
+    EXPECT_EQ(raw.Rows(), 1);  // all or nothing: "old" is still there, "good" is not
+    EXPECT_EQ(raw.Rows("key = 'old'"), 1);
+    EXPECT_EQ(Prefs::GetInt("good"), 2);
+    EXPECT_FALSE(Prefs::HasKey("old"));
+
+    ASSERT_TRUE(raw.Exec("DROP TRIGGER refuse"));
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(raw.Rows(), 2);
+    EXPECT_EQ(raw.Rows("key IN ('good', 'bad')"), 2);
+}
+
+TEST_F(PrefsTest, ASaveWhileAnotherWriterHoldsTheFileFailsAndRetriesLater) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    RawDb raw(File());
+    ASSERT_TRUE(raw.Exec("BEGIN EXCLUSIVE"));
+    Prefs::SetString("k", "v");
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(log.Count("Prefs"), 1);
+    ASSERT_TRUE(raw.Exec("COMMIT"));
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(raw.Rows("key = 'k' AND value = 'v'"), 1);
+}
+
+TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
+    const std::string garbage(4096, '\x5a');
+    WriteFile(File(), garbage);
+    LogCapture log;
+    EXPECT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_TRUE(log.Contains("damaged"));
+    EXPECT_EQ(ReadFile(File().string() + ".corrupt-1"), garbage);
+    Prefs::SetInt("n", 1);
+    EXPECT_TRUE(Prefs::Save());
+    Prefs::Close();
+
+    WriteFile(File(), "second bad file");
+    EXPECT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_EQ(ReadFile(File().string() + ".corrupt-1"), garbage);
+    EXPECT_EQ(ReadFile(File().string() + ".corrupt-2"), "second bad file");
+    EXPECT_FALSE(Prefs::HasKey("n"));
+}
+
+TEST_F(PrefsTest, BadRowsReadAsDefaults) {
+    {
+        RawDb raw(File());
+        ASSERT_TRUE(raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"));
+        ASSERT_TRUE(raw.Exec("INSERT INTO prefs VALUES ('huge', 1, 1000000000000), ('wordy', 1, 'seven'), "
+                             "('wide', 2, 1e300), ('alien', 9, 1), ('fine', 1, 7), ('nothing', 3, NULL)"));
+    }
+    LogCapture log;
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_TRUE(log.Contains("5 stored values"));
+    EXPECT_EQ(Prefs::GetInt("huge", -1), -1);
+    EXPECT_EQ(Prefs::GetInt("wordy", -1), -1);
+    EXPECT_EQ(Prefs::GetFloat("wide", -1.0f), -1.0f);
+    EXPECT_FALSE(Prefs::HasKey("alien"));
+    EXPECT_EQ(Prefs::GetString("nothing", "d"), "d");
+    EXPECT_EQ(Prefs::GetInt("fine"), 7);
+}
+
+TEST_F(PrefsTest, AFolderThatCannotBeMadeFallsBackToMemory) {
+    const std::string blocker = dir.Path() + "/file";
+    WriteFile(blocker, "x");
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(blocker + "/sub"));
+    EXPECT_EQ(log.Count("in memory only"), 1);
+    EXPECT_TRUE(Prefs::IsOpen());
+    EXPECT_EQ(Prefs::Folder(), "");
+    Prefs::SetInt("n", 4);
+    EXPECT_EQ(Prefs::GetInt("n"), 4);
+    EXPECT_TRUE(Prefs::Save());
+}
+
+TEST(PrefsFolder, FollowsTheEnvironment) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool had;
+    };
+    Saved saved[] = {{"QUILLAVEN_DATA", "", false}, {"XDG_DATA_HOME", "", false}, {"HOME", "", false}};
+    for (Saved& s : saved) {
+        if (const char* v = std::getenv(s.name)) s.value = v, s.had = true;
+    }
+    setenv("HOME", "/home/cap", 1);
+    unsetenv("QUILLAVEN_DATA");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Prefs::DefaultFolder(), "/home/cap/.local/share/quillaven");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(Prefs::DefaultFolder(), "/home/cap/.local/share/quillaven");
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    EXPECT_EQ(Prefs::DefaultFolder(), "/xdg/quillaven");
+    setenv("QUILLAVEN_DATA", "/data/here", 1);
+    EXPECT_EQ(Prefs::DefaultFolder(), "/data/here");
+    for (const Saved& s : saved) {
+        if (s.had) setenv(s.name, s.value.c_str(), 1);
+        else unsetenv(s.name);
+    }
+}
+
+}  // namespace
+}  // namespace qv
