@@ -1,0 +1,221 @@
+#include "platform/engine.h"
+
+#include <cassert>
+#include <chrono>
+#include <thread>
+
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/component.h"
+#include "platform/draw_list.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render_backend.h"
+#include "platform/routine_scheduler.h"
+#include "platform/scene.h"
+#include "platform/scene_renderer.h"
+#include "platform/screen.h"
+#include "platform/time.h"
+
+namespace qv {
+namespace {
+
+GuiPass& GuiPassHook() {
+    static GuiPass pass;
+    return pass;
+}
+
+std::vector<Component*>& GuiList() {
+    static std::vector<Component*> list;
+    return list;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    assert(!current_ && "one engine at a time");
+    current_ = this;
+    Scene::Clear();
+    RoutineScheduler::Clear();
+    Input::Reset();
+    DrawList::Reset();
+    GuiList().clear();
+    Screen::Reset();
+    Screen::SetSize(options_.width, options_.height);
+    Screen::SetDpi(options_.dpi);
+    Application::quitting_ = false;
+    Application::headless_ = options_.headless;
+    Application::runInBackground_ = false;
+    Application::targetFrameRate_ = 60;
+    Application::args_ = options_.args.empty() ? std::vector<std::string>{"quillaven"} : options_.args;
+    Time::Reset(Clock::SinceStart());
+    if (!options_.headless) {
+        // The window is needed from the first frame for its events.
+        Backend();
+        if (!backend_) Log::Warning("No window could be opened; running without one.");
+    }
+}
+
+Engine::~Engine() {
+    RoutineScheduler::Clear();
+    Scene::Clear();
+    GuiList().clear();
+    DrawList::Reset();
+    backend_.reset();
+    current_ = nullptr;
+}
+
+RenderBackend* Engine::Backend() {
+    if (!backendTried_) {
+        backendTried_ = true;
+        std::string error;
+        backend_ = RenderBackend::Create(options_.headless, Screen::Width(), Screen::Height(), options_.title, &error);
+        if (!backend_) {
+            Log::Warning("Rendering is off: " + error);
+        } else if (!options_.headless && options_.dpi <= 0.0f) {
+            Screen::SetDpi(backend_->DisplayDpi());
+        }
+    }
+    return backend_.get();
+}
+
+void Engine::SetGuiPass(GuiPass pass) { GuiPassHook() = std::move(pass); }
+
+const std::vector<Component*>& Engine::GuiComponents() { return GuiList(); }
+
+void Engine::SetFocused(bool focused) { focused_ = focused; }
+void Engine::SetMinimized(bool minimized) { minimized_ = minimized; }
+
+void Engine::PollEvents() {
+    if (backend_ && backend_->HasWindow()) {
+        const WindowEvents e = backend_->Poll();
+        if (e.focusChanged) focused_ = e.focused;
+        if (e.minimizedChanged) minimized_ = e.minimized;
+        if (e.resized && e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
+        if (e.closeRequested) Application::Quit();
+    }
+    Input::BeginFrame();
+}
+
+void Engine::UpdatePause() {
+    const bool shouldPause = minimized_ || (!focused_ && !Application::RunInBackground());
+    if (shouldPause != paused_) {
+        paused_ = shouldPause;
+        SendPause(paused_);
+    }
+}
+
+void Engine::SendPause(bool paused) {
+    const std::vector<Component*> all = Scene::ComponentsInOrder();
+    for (Component* c : all) {
+        if (c->IsAlive() && c->gameObject.ActiveInHierarchy()) c->OnPause(paused);
+    }
+}
+
+void Engine::SendQuit() {
+    if (quitSent_) return;
+    quitSent_ = true;
+    const std::vector<Component*> all = Scene::ComponentsInOrder();
+    for (Component* c : all) {
+        if (c->IsAlive() && c->gameObject.ActiveInHierarchy()) c->OnQuit();
+    }
+}
+
+void Engine::RunStarts() {
+    // By index: a component made during a Start gets its own Start in this loop.
+    const auto& order = Scene::ComponentsInOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        Component* c = order[i];
+        if (c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::RunUpdates() {
+    // Components made during this loop wait for the next frame (Start first).
+    const auto& order = Scene::ComponentsInOrder();
+    const std::size_t count = order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = order[i];
+        if (!c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->Update();
+    }
+}
+
+bool Engine::Step() {
+    if (quit_) return false;
+    Time::BeginFrame(Clock::SinceStart());
+
+    // 1. OS events.
+    PollEvents();
+    UpdatePause();
+
+    // 2. Main-thread continuations, then routines.
+    RoutineScheduler::ResumeDue();
+
+    // 3. Start, then Update.
+    RunStarts();
+    RunUpdates();
+
+    // 4. The scene.
+    SceneRenderer::Build(DrawList::Current());
+
+    // 5. The GUI.
+    if (const GuiPass& pass = GuiPassHook()) {
+        auto& list = GuiList();
+        list.clear();
+        for (Component* c : Scene::ComponentsInOrder()) {
+            if (c->IsAlive() && c->hasGui_) list.push_back(c);
+        }
+        pass();
+        list.clear();
+    }
+    DrawList::Complete();
+
+    // 6. End of frame.
+    RoutineScheduler::ResumeEndOfFrame();
+    Present();
+    Scene::FreeDestroyed();
+    Time::EndFrame();
+    Clock::AdvanceFrame();
+    if (Application::IsQuitting()) Quit();
+    return !quit_;
+}
+
+void Engine::Present() {
+    if (!options_.headless && backend_) backend_->Present(DrawList::Last());
+}
+
+void Engine::Quit() {
+    SendQuit();
+    quit_ = true;
+}
+
+int Engine::Run(int maxFrames) {
+    using namespace std::chrono;
+    int frames = 0;
+    while (!quit_ && (maxFrames < 0 || frames < maxFrames)) {
+        if (paused_) {
+            // Paused: no frames, only the window's events until it comes back.
+            PollEvents();
+            UpdatePause();
+            if (Application::IsQuitting()) Quit();
+            std::this_thread::sleep_for(milliseconds(50));
+            continue;
+        }
+        const double started = Clock::SinceStart();
+        Step();
+        ++frames;
+        const int fps = Application::TargetFrameRate();
+        if (!Clock::IsVirtual() && fps > 0) {
+            const double due = started + 1.0 / fps;
+            const double wait = due - Clock::SinceStart();
+            if (wait > 0.0) std::this_thread::sleep_for(duration<double>(wait));
+        }
+    }
+    if (!quit_) Quit();
+    return frames;
+}
+
+}  // namespace qv
