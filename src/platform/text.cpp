@@ -337,8 +337,15 @@ struct CachedLayout {
     std::uint64_t lastUsed = 0;
 };
 
+struct CachedTexture {
+    std::shared_ptr<const Texture> texture;
+    std::uint64_t lastUsed = 0;
+};
+
 struct LayoutCache {
     std::unordered_map<LayoutKey, CachedLayout, LayoutKeyHash, LayoutKeyEq> map;
+    // Piece textures under the same kind of key (wrap off, width unused).
+    std::unordered_map<LayoutKey, CachedTexture, LayoutKeyHash, LayoutKeyEq> textures;
     std::uint64_t frame = 0;
     std::uint64_t computed = 0;
     std::uint64_t rasterised = 0;
@@ -451,6 +458,7 @@ void Text::Shutdown() {
     set.fonts.clear();
     set.ready = false;
     Cache().map.clear();
+    Cache().textures.clear();
 }
 
 std::shared_ptr<const TextLayout> Text::Layout(std::string_view text, const TextFormat& format, float wrapWidth) {
@@ -511,14 +519,34 @@ TextBitmap Text::Rasterise(const TextPiece& piece) {
     return bmp;
 }
 
+std::shared_ptr<const Texture> Text::PieceTexture(const TextPiece& piece) {
+    LayoutCache& cache = Cache();
+    const LayoutKeyView view{.text = piece.text, .size = piece.size, .style = FaceIndex(piece.bold, piece.italic),
+                             .wrap = false, .rich = false, .wrapWidth = -1.0f};
+    auto it = cache.textures.find(view);
+    if (it != cache.textures.end()) {
+        it->second.lastUsed = cache.frame;
+        return it->second.texture;
+    }
+    TextBitmap bmp = Rasterise(piece);
+    std::shared_ptr<const Texture> texture =
+        bmp.width > 0 && bmp.height > 0 ? Texture::Create(bmp.width, bmp.height, std::move(bmp.rgba), RowOrder::TopDown) : nullptr;
+    cache.textures.emplace(LayoutKey{.text = piece.text, .size = view.size, .style = view.style, .wrap = false, .rich = false,
+                                     .wrapWidth = -1.0f},
+                           CachedTexture{.texture = texture, .lastUsed = cache.frame});
+    return texture;
+}
+
 void Text::BeginFrame() {
     LayoutCache& cache = Cache();
     ++cache.frame;
-    if (cache.map.size() <= kSoftCap) return;
-    std::erase_if(cache.map, [&](const auto& kv) { return cache.frame - kv.second.lastUsed > kKeepFrames; });
+    auto stale = [&](const auto& kv) { return cache.frame - kv.second.lastUsed > kKeepFrames; };
+    if (cache.map.size() > kSoftCap) std::erase_if(cache.map, stale);
+    if (cache.textures.size() > kSoftCap) std::erase_if(cache.textures, stale);
 }
 
 size_t Text::CachedLayouts() { return Cache().map.size(); }
+size_t Text::CachedTextures() { return Cache().textures.size(); }
 std::uint64_t Text::LayoutsComputed() { return Cache().computed; }
 std::uint64_t Text::Rasterised() { return Cache().rasterised; }
 void Text::NoteRasterised() { ++Cache().rasterised; }

@@ -13,6 +13,7 @@
 
 #include "platform/color.h"
 #include "platform/rect.h"
+#include "platform/texture.h"
 #include "platform/vec.h"
 
 namespace qv {
@@ -125,10 +126,13 @@ public:
 
     // The piece drawn as a bitmap as wide and high as the piece.
     static TextBitmap Rasterise(const TextPiece& piece);
+    // The piece as a texture, rasterised once and cached (white glyphs: tint when drawing).
+    static std::shared_ptr<const Texture> PieceTexture(const TextPiece& piece);
 
-    // Cache bookkeeping: trims layouts unused for many frames.
+    // Cache bookkeeping: trims layouts and textures unused for many frames.
     static void BeginFrame();
     static size_t CachedLayouts();
+    static size_t CachedTextures();
     // Counts of layout computations and rasterisations since start (for tests and benchmarks).
     static std::uint64_t LayoutsComputed();
     static std::uint64_t Rasterised();
