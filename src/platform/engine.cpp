@@ -1,7 +1,9 @@
 #include "platform/engine.h"
 
+#include <atomic>
 #include <cassert>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/application.h"
@@ -29,6 +31,12 @@ std::vector<Component*>& GuiList() {
     static std::vector<Component*> list;
     return list;
 }
+
+// Set from a signal handler; lock-free, so safe there.
+std::atomic<bool> signalledQuit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnQuitSignal(int) { signalledQuit.store(true); }
 
 }  // namespace
 
@@ -61,22 +69,40 @@ Engine::~Engine() {
     Scene::Clear();
     GuiList().clear();
     DrawList::Reset();
-    backend_.reset();
     current_ = nullptr;
 }
 
 RenderBackend* Engine::Backend() {
-    if (!backendTried_) {
-        backendTried_ = true;
+    // One per process: unloading the GL driver at exit would hide its
+    // allocations from the leak checker's library suppressions, and tests
+    // that capture share one start-up of the driver.
+    static std::unique_ptr<RenderBackend>* shared = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
         std::string error;
-        backend_ = RenderBackend::Create(options_.headless, Screen::Width(), Screen::Height(), options_.title, &error);
-        if (!backend_) {
+        auto made = RenderBackend::Create(options_.headless, Screen::Width(), Screen::Height(), options_.title, &error);
+        if (!made) {
             Log::Warning("Rendering is off: " + error);
-        } else if (!options_.headless && options_.dpi <= 0.0f) {
-            Screen::SetDpi(backend_->DisplayDpi());
+        } else {
+            shared = new std::unique_ptr<RenderBackend>(std::move(made));
         }
     }
-    return backend_.get();
+    backend_ = shared ? shared->get() : nullptr;
+    if (backend_ && !options_.headless && options_.dpi <= 0.0f) Screen::SetDpi(backend_->DisplayDpi());
+    return backend_;
+}
+
+void Engine::InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void Engine::CheckQuitRequests() {
+    if (signalledQuit.exchange(false)) Application::Quit();
 }
 
 void Engine::SetGuiPass(GuiPass pass) { GuiPassHook() = std::move(pass); }
@@ -94,6 +120,7 @@ void Engine::PollEvents() {
         if (e.resized && e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
         if (e.closeRequested) Application::Quit();
     }
+    CheckQuitRequests();
     Input::BeginFrame();
 }
 

@@ -9,7 +9,6 @@
 //      advance the frame count.
 // One engine at a time; tests make one, step it and destroy it.
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +57,9 @@ public:
     void SetFocused(bool focused);
     void SetMinimized(bool minimized);
 
+    // SIGINT and SIGTERM then end the run like closing the window (OnQuit first).
+    static void InstallSignalHandlers();
+
     // The GUI pass hook (kept across engine instances).
     static void SetGuiPass(GuiPass pass);
     // Components that take part in this frame's GUI pass, in registration
@@ -65,11 +67,13 @@ public:
     // before every event.
     static const std::vector<Component*>& GuiComponents();
 
-    // The renderer, made when first needed; nullptr when none can be made.
+    // The renderer, made when first needed and kept for the life of the
+    // process (GPU drivers are never unloaded); nullptr when none can be made.
     RenderBackend* Backend();
 
 private:
     void PollEvents();
+    void CheckQuitRequests();
     void UpdatePause();
     void RunStarts();
     void RunUpdates();
@@ -79,8 +83,7 @@ private:
 
     static inline Engine* current_ = nullptr;
     EngineOptions options_;
-    std::unique_ptr<RenderBackend> backend_;
-    bool backendTried_ = false;
+    RenderBackend* backend_ = nullptr;
     bool quit_ = false;
     bool quitSent_ = false;
     bool paused_ = false;
