@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/numbers.h"
+#include "platform/random.h"
 
 namespace qv {
 
@@ -31,6 +32,8 @@ float Economy::BossLevelFactor(int level) {
 int Economy::IslandGold(int level) { return 200 + 40 * level; }
 
 int Economy::ChestPearls(int captainLevel) { return std::min(captainLevel, 40) / 20 + 1; }
+
+int Economy::ClanSpoilsPearls() { return Random::Range(0, 3); }
 
 int Economy::LevelUpPearls(int level) { return level < 25 ? level + 5 : 30; }
 

@@ -36,9 +36,10 @@ class R:
         if b%2==0: a=-a
         d=(a+2147483646.0)/4294967293.0
         return int(int(d*rng)+lo)
-for seed in [0, 1, 20261211, -20261211, 2**31-1, -2**31, 1000000000]:
-    r=R(seed); print(seed, [r.raw() for _ in range(6)])
-r=R(42); print('below', [r.below(n) for n in [10,100,1,0,15,9,2,3]])
-r=R(42); print('between', [r.between(a,b) for a,b in [(1,3),(5,5),(-10,10),(0,9)]])
-r=R(7); print('big', r.between(-2**31, 2**31-1), r.between(-2**31, 2**31-1), r.raw())
-r=R(7); print('unit', [repr(r.sample()) for _ in range(3)])
+if __name__ == '__main__':
+    for seed in [0, 1, 20261211, -20261211, 2**31-1, -2**31, 1000000000]:
+        r=R(seed); print(seed, [r.raw() for _ in range(6)])
+    r=R(42); print('below', [r.below(n) for n in [10,100,1,0,15,9,2,3]])
+    r=R(42); print('between', [r.between(a,b) for a,b in [(1,3),(5,5),(-10,10),(0,9)]])
+    r=R(7); print('big', r.between(-2**31, 2**31-1), r.between(-2**31, 2**31-1), r.raw())
+    r=R(7); print('unit', [repr(r.sample()) for _ in range(3)])
