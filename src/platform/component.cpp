@@ -36,6 +36,14 @@ void Component::Destroy() {
     Scene::anyDeadComponent_ = true;
 }
 
+void Component::Destroy(GameObject* object) {
+    if (object) object->Destroy();
+}
+
+void Component::Destroy(Component* component) {
+    if (component) component->Destroy();
+}
+
 void Component::OnGui() {
     // Not overridden: the GUI pass can leave this component out from now on.
     hasGui_ = false;

@@ -32,6 +32,9 @@ public:
 
     // Marks the component dead now and frees it at the end of the frame.
     void Destroy();
+    // Null-safe, as qv::Destroy; here so that Destroy(object) reads the same inside a component.
+    static void Destroy(GameObject* object);
+    static void Destroy(Component* component);
 
     virtual void OnCreate() {}
     virtual void Start() {}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -17,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/scene_renderer.h"
 #include "platform/screen.h"
+#include "platform/tasks.h"
 #include "platform/time.h"
 
 namespace qv {
@@ -105,7 +107,7 @@ void Engine::CheckQuitRequests() {
     if (signalledQuit.exchange(false)) Application::Quit();
 }
 
-void Engine::SetGuiPass(GuiPass pass) { GuiPassHook() = std::move(pass); }
+GuiPass Engine::SetGuiPass(GuiPass pass) { return std::exchange(GuiPassHook(), std::move(pass)); }
 
 const std::vector<Component*>& Engine::GuiComponents() { return GuiList(); }
 
@@ -179,6 +181,7 @@ bool Engine::Step() {
     UpdatePause();
 
     // 2. Main-thread continuations, then routines.
+    Tasks::RunMainThreadQueue();
     RoutineScheduler::ResumeDue();
 
     // 3. Start, then Update.

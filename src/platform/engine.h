@@ -60,8 +60,8 @@ public:
     // SIGINT and SIGTERM then end the run like closing the window (OnQuit first).
     static void InstallSignalHandlers();
 
-    // The GUI pass hook (kept across engine instances).
-    static void SetGuiPass(GuiPass pass);
+    // The GUI pass hook (kept across engine instances); returns the one it replaces.
+    static GuiPass SetGuiPass(GuiPass pass);
     // Components that take part in this frame's GUI pass, in registration
     // (creation) order; each still has to be checked with IsActiveAndEnabled
     // before every event.
