@@ -245,7 +245,8 @@ void Gui::DrawTexture(const Rect& rect, const std::shared_ptr<const Texture>& te
     item.texture = texture;
     item.source = source;
     item.SetQuad(dest, matrix);
-    item.color = Dimmed(color, enabled);
+    // Pictures take the GUI colour as it is; only styled elements dim while disabled.
+    item.color = color;
     DrawList::Current().Add(std::move(item));
 }
 

@@ -2,12 +2,27 @@
 // Test helpers for the GUI: find what the last frame drew by its text and
 // click it. Texts match exactly, or with the rich-text tags removed.
 // Clicks are queued and happen in the next frame the engine steps.
+#include <functional>
 #include <string_view>
 
+#include "platform/component.h"
 #include "platform/draw_list.h"
 #include "platform/vec.h"
 
 namespace qv::test {
+
+// A component whose per-frame update and GUI pass are whatever a test gives it.
+class GuiProbe : public Component {
+public:
+    std::function<void()> update;
+    std::function<void()> gui;
+    void Update() override {
+        if (update) update();
+    }
+    void OnGui() override {
+        if (gui) gui();
+    }
+};
 
 // A button's background quad (the first quad it draws carries its text).
 const DrawItem* FindButton(std::string_view text, const DrawList& list = DrawList::Last());
