@@ -38,7 +38,9 @@ SpriteRenderer* MakeSprite(const char* name, int order, Vec3 position = {}) {
 TEST(SpriteDrawing, SpritesDrawBySortingOrderStableWithinAnOrder) {
     test::EngineRig rig;
     MakeCamera(5);
-    const int orders[] = {3, 1, 3, 0, 1};
+    // Enough sprites that an unstable sort would show.
+    std::vector<int> orders;
+    for (int i = 0; i < 40; ++i) orders.push_back((i * 7 + 3) % 4 - (i % 5 == 0 ? 2 : 0));
     std::vector<SpriteRenderer*> made;
     for (int order : orders) made.push_back(MakeSprite("S", order));
     // Not drawn: disabled, inactive, without a sprite.
@@ -47,7 +49,13 @@ TEST(SpriteDrawing, SpritesDrawBySortingOrderStableWithinAnOrder) {
     MakeSprite("Empty", 0)->sprite = nullptr;
     rig.Step();
 
-    const std::vector<SpriteRenderer*> expected{made[3], made[1], made[4], made[0], made[2]};
+    // Expected: each order from the lowest up, in creation order within it.
+    std::vector<SpriteRenderer*> expected;
+    for (int order = -2; order <= 3; ++order) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (orders[i] == order) expected.push_back(made[i]);
+        }
+    }
     const DrawList& list = rig.LastFrame();
     ASSERT_EQ(list.items.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
