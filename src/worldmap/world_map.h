@@ -1,0 +1,236 @@
+#pragma once
+// The world map: the game's main screen, a scene component on the app's root
+// object for the whole run. Init builds its scene root "World" once (water,
+// grid, region outlines, Catches, NPC places, cities with their towers);
+// Show and Hide switch that root and the component on and off. While shown,
+// every frame reads the pointer, places the camera, runs the simulation hooks,
+// keeps the fog over locked regions up to date and saves the world after
+// more than 15 s of shown, scaled time; the GUI pass draws the labels, the
+// top bar with the wallet, the banners and the message line.
+//
+// Sections of the implementation:
+//   world_map.cpp         set-up, showing, hiding, the frame, message line
+//   world_map_scene.cpp   the scene objects and the fog
+//   world_map_camera.cpp  pointer, pinch, wheel, taps, camera and shake
+//   world_map_gui.cpp     the GUI pass: labels, top bar, banners
+//   world_map_widgets.cpp small GUI routines other screens reuse
+//
+// Units: world units for scene positions (one cell = one unit, y up); screen
+// points in pixels with y up; GUI rects in pixels with y down.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "battle/cell.h"
+#include "battle/tower_def.h"
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/gui_style.h"
+#include "platform/rect.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/vec.h"
+#include "world/product.h"
+
+namespace qv {
+
+class Camera;
+class GameObject;
+class SeaField;
+struct CityData;
+
+class WorldMap : public Component {
+public:
+    struct Rally;
+
+    // Board and camera constants (cells, world units, seconds).
+    static constexpr int W = 54;
+    static constexpr int H = 36;
+    static constexpr int P = 3;
+    static constexpr float MinZoom = 3.0f;
+    static constexpr float MaxZoom = 18.0f;
+    static constexpr float SpawnGap = 0.12f;
+    static constexpr int BossTeamBase = 100;
+    static constexpr float ExpeditionSeconds = 120.0f;
+    static constexpr double IslandRestock = 7200.0;
+    static constexpr double BossRespawn = 43200.0;
+    static constexpr int ExpeditionShips = 10;
+    // The periodic save follows more than this many shown, scaled seconds.
+    static constexpr float SaveEvery = 15.0f;
+    // Message line durations (unscaled seconds).
+    static constexpr float AnnounceSeconds = 7.0f;
+    static constexpr float SaySeconds = 3.5f;
+
+    // The board's lower-left corner: cell (x, y) covers Origin + [x, x+1] x [y, y+1].
+    static constexpr Vec3 Origin{0.0f, 100.0f, 0.0f};
+    static constexpr std::string_view TabNames[5] = {"Pearls", "Offers", "Gold", "Spells", "Trove"};
+    static constexpr std::string_view TabIcons[5] = {"icon_pearl", "icon_chest", "icon_gold", "icon_shield",
+                                                     "icon_trophy"};
+
+    enum class Sel { None = 0, MyFortress = 1, MySlot = 2, City = 3, Catch = 4, OpenSea = 5, Train = 6, Npc = 7 };
+    enum class Popup { None = 0, Daily = 1, Chest = 2, Goals = 3, Shop = 4, Vacation = 5, Offer = 6, Event = 7, Codex = 8 };
+    enum class ShopTab { Pearls = 0, Offers = 1, Gold = 2, Spells = 3, Trove = 4 };
+
+    WorldMap();
+    ~WorldMap() override;
+
+    // --- Fields, in the order the screen's rules list them.
+    Handle<Camera> cam;
+    Handle<GameObject> root;       // "World": parent of everything the map shows
+    Handle<GameObject> unitsRoot;  // "Units": ships and effects on the world sea
+    Handle<GameObject> highlight;  // the selection marker
+    std::unique_ptr<SeaField> field;
+    std::map<int, Handle<GameObject>> cityVisuals;  // city id -> built city
+    std::vector<Handle<GameObject>> catchArt;       // one per clan, index = clan
+    Vec3 camPos;
+    float camZoom = 6.5f;  // camera half-height in world units
+    bool camSet = false;
+    // The selection. selCity is an index into the world's cities (-1 none),
+    // so a growing city list never leaves it dangling.
+    Sel sel = Sel::None;
+    int selCity = -1;
+    int selSlot = 0;
+    int selClan = 0;
+    Cell selPlot;
+    // One press from its first frame to its release (screen pixels, y up).
+    bool pressing = false;
+    bool dragging = false;
+    Vec2 pressStart;
+    Vec2 lastPointer;
+    float lastPinch = 0.0f;
+    // The message line; messageUntil is unscaled seconds since start.
+    std::string message;
+    float messageUntil = 0.0f;
+    float nextRivalRally = 180.0f;
+    float nextClanRally = 90.0f;
+    float saveTimer = 0.0f;
+    std::unique_ptr<Rally> ours;
+    std::unique_ptr<Rally> theirs;
+    std::unique_ptr<Rally> pirates;
+    Handle<GameObject> fog;
+    int unlockedRegions = -1;  // the count the fog was built for
+    Popup popup = Popup::None;
+    std::map<int, Handle<GameObject>> npcVisuals;  // place index -> built place
+    std::map<int, bool> npcShownAway;              // built in its "away" look
+    int selNpc = -1;
+    float shake = 0.0f;
+    ShopTab shopTab = ShopTab::Pearls;
+    bool buying = false;
+    Product buyingWhat{};
+    int vacationDays = 7;
+    bool wasAway = false;
+
+    // --- Set-up, showing and hiding (App's screen switches).
+    void Init(Camera* camera);
+    void Show();
+    void Hide();
+    bool Shown() const { return Enabled(); }
+
+    // --- Engine callbacks.
+    void Update() override;
+    void OnGui() override;
+
+    // --- The scene.
+    static GameObject* BuildCityVisual(const CityData& city, SeaField& onField, CellRect block, GameObject& parent,
+                                       int team, Color clanColor, bool mine);
+    static GameObject* AddTower(const TowerDef& def, int level, Cell cell, SeaField& onField, GameObject& parent,
+                                int team, bool mine);
+    static GameObject* Child(GameObject& parent, std::string name, float scale);
+    static GameObject* Line(GameObject& parent, Vec3 local, Vec2 size, Color color);
+    static Color ClanColor(int clan);
+    void BuildCity(const CityData& city, bool refresh);
+    void BuildCatch(int clanIndex);
+    void BuildNpc(int i);
+    void RefreshNpcs();
+    void RefreshFog();
+    void DecoratePlayerCity(GameObject& visual);
+    Vec3 CityPos(const CityData& city) const;
+    Vec3 CatchPos(int clan) const;
+    Vec3 NpcPos(int i) const;
+    // Team of a sea monster's bite towers.
+    static int BossTeam(int i) { return i + BossTeamBase; }
+
+    // --- Camera and input.
+    void HandleInput();
+    void ApplyCamera();
+    void Tap(Vec2 screen);
+    void Select(Sel s);
+    void HighlightCell(Cell cell);
+    void HighlightPlot(Cell plot);
+    void Shake(Vec3 worldPos, float amount);
+    void Watch(Vec3 worldPos);
+    static Vec2 GuiPoint(Vec2 screen);
+    std::optional<Vec3> TutorialPoint(std::string_view what) const;
+    void TutorialFocus(std::string_view what);
+    const CityData* LoneCityNear(const CityData& me) const;
+    // The selected city of the world's list, or nullptr.
+    CityData* SelectedCity() const;
+    // Press travel in pixels beyond which a press pans instead of tapping.
+    static float DragThreshold();
+
+    // --- Messages: news for 7 s; a refusal for 3.5 s. A newer text replaces the older.
+    void Announce(std::string_view text);
+    bool MessageShowing() const;
+
+    // --- GUI routines other screens reuse (GUI pixels, y down).
+    static float DrawWallet(float bar, float h, bool& badgeTapped);
+    static void Badge(const Rect& r, int count);
+    static void Info(const Rect& r, std::string_view icon, std::string_view title, std::string_view line);
+    static bool CostBtn(const Rect& r, std::string_view icon, int gold, bool enabled, std::optional<std::string_view> markAs);
+    static std::string Span(double seconds);
+    static GuiStyle Sized(const GuiStyle& s, float px, TextAnchor a, bool bold);
+    static void Shadowed(const Rect& r, std::string_view text, Color color, const GuiStyle& style);
+    std::string TargetShort(const Rally& r) const;
+    void DrawRegionLabels(float bar);
+
+    // --- Screenshot-tour entry points.
+    void DebugSelectMySlot(int slot);
+    void DebugViewAll();
+
+private:
+    friend struct WorldMapProbe;  // tests reach the private message entry
+    void Say(std::string_view text);
+    void DrawWater();
+
+    // The simulation and the panels that later parts of the map fill in;
+    // each is called at its place in the frame or the GUI pass.
+    void CollectIncome() {}
+    void UpdateCatches(float dt) {}
+    void UpdateRally(Rally* r, float dt) {}
+    void UpdateNpcs(float dt) {}
+    void UpdateShop() {}
+    void ScheduleEvents(float dt) {}
+    void NpcHint(int i) {}
+    // The daily reward and the session offer open here once their popups are drawn.
+    void OfferPopups() {}
+    void CollectExpedition(int i, Vec2 from) {}
+    void OpenShop(ShopTab tab) { shopTab = tab; popup = Popup::Shop; }
+    // The top bar's Tide button: true once the Tides mode has opened.
+    bool OpenTides() { return false; }
+    void DrawPopup(float bar) {}
+    void DrawBottom(float bar) {}
+    void DrawClanSpoils(float bar, float ppt, float bob) {}
+    float DrawPirateBanner(float bar, float y, float x, float w) { return y; }
+    Vec3 TargetPos(const Rally& r) const;
+    std::string MonsterName(int boss) const;
+
+    // GUI pass pieces.
+    void DrawLabels(float bar);
+    void DrawNpcLabels(float bar);
+    void DrawAway(float bar);
+    bool DrawTopBar(float bar);
+    void DrawEventButtons(float bar, float bh);
+    void DrawMapRewards(float bar);
+    float DrawBanners(float bar, float y);
+    float DrawShopBanners(float bar, float y);
+    void DrawMessage(float bar, float y);
+    // Pixels per world unit at the current zoom.
+    float Ppt() const;
+    // Screen point (pixels, y up) of a world point through the map's camera.
+    Vec3 ToScreen(Vec3 world) const;
+    bool Culled(Vec3 screen) const;
+};
+
+}  // namespace qv
