@@ -7,6 +7,7 @@
 // game's rules can be seen at work; the reward flyers, the per-frame update,
 // the drawing and the simulated advert come with the overlay itself.
 // Points are GUI pixels (origin top-left, y down).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "platform/vec.h"
 
 namespace qv {
+
+class GameObject;
 
 class Juice {
 public:
@@ -30,6 +33,13 @@ public:
     std::vector<Floater> floaters;
     int bannerLevel = 0;
     float bannerT = -1.0f;  // seconds since the banner started, -1 when none shows
+
+    // Once at start-up: a fresh overlay (no floaters, no banner).
+    static void Create(GameObject* host) {
+        static std::unique_ptr<Juice> owned;
+        owned = std::make_unique<Juice>();
+        I = owned.get();
+    }
 
     static void Float(const std::string& text, Vec2 pos, Color color, float life);
     // Display only: the caller has already paid the reward.

@@ -1,9 +1,15 @@
 #include "online/online.h"
 
+#include "platform/game_object.h"
+
 namespace qv {
 
 namespace {
 bool progressMarked = false;
+}
+
+void Online::Begin(GameObject* host) {
+    if (host) host->AddComponent<OnlineBadge>();
 }
 
 void Online::ProgressChanged() { progressMarked = true; }
