@@ -143,6 +143,11 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         qv::Engine engine(engineOptions);
+        if (!options.headless && !engine.HasWindow()) {
+            std::fprintf(stderr, "quillaven: no window could be opened (see the warning above); --headless runs without one.\n");
+            qv::Prefs::Close();
+            return 1;
+        }
 
         // Start hook: the app boots here once the App exists. Until then an
         // empty scene with the game's camera.

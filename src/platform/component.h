@@ -44,7 +44,8 @@ public:
     virtual void OnQuit() {}
 
     // Stepwise routines of this component (see routine.h). Starting one on an
-    // inactive object logs a warning and starts nothing.
+    // inactive object logs a warning and starts nothing; disabling the
+    // component does not stop them, deactivating or destroying its object does.
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();

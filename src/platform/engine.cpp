@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cassert>
 #include <chrono>
@@ -95,7 +97,11 @@ RenderBackend* Engine::Backend() {
     return backend_;
 }
 
+bool Engine::HasWindow() const { return backend_ && backend_->HasWindow(); }
+
 void Engine::InstallSignalHandlers() {
+    // SDL keeps its hands off these signals; the engine turns them into a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);

@@ -7,7 +7,9 @@
 //   5. the GUI pass;
 //   6. end-of-frame routines; present (or capture); free destroyed objects;
 //      advance the frame count.
-// One engine at a time; tests make one, step it and destroy it.
+// One engine at a time; tests make one, step it and destroy it. Step always
+// runs a frame; Run runs none while the app is paused (window minimised, or
+// unfocused unless running in the background).
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ public:
     bool HasQuit() const { return quit_; }
     bool IsPaused() const { return paused_; }
     bool IsHeadless() const { return options_.headless; }
+    // A window run whose window could not be opened has none.
+    bool HasWindow() const;
 
     // Desktop stand-ins, called by the window's events or by tests.
     void SetFocused(bool focused);

@@ -177,6 +177,16 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         impl->videoStarted = true;
+    } else {
+        why = SdlError();
+    }
+    const std::string driver = impl->videoStarted && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!headless && (driver == "offscreen" || driver == "dummy")) {
+        // An invisible "window" would run unseen until killed.
+        if (error) *error = "there is no display (SDL picked its '" + driver + "' video driver)";
+        return nullptr;
+    }
+    if (impl->videoStarted) {
         const Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
         impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!impl->window) {
@@ -197,8 +207,6 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
         } else {
             why = SdlError();
         }
-    } else {
-        why = SdlError();
     }
     if (!impl->renderer && headless) {
         // No video device at all: a software renderer on a plain surface still makes pictures.
@@ -215,6 +223,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl->renderer, &info);
+    const char* video = SDL_GetCurrentVideoDriver();
+    Log::Info(std::string("Renderer: ") + (info.name ? info.name : "unknown") + " on " + (video ? video : "a plain surface"));
     if (std::string(info.name) == "software") {
         Log::Warning("Rendering falls back to SDL's software renderer: " + (why.empty() ? std::string("no OpenGL") : why));
     }
