@@ -5,7 +5,8 @@
 //   OnCreate  once, inside AddComponent;
 //   Start     once, before its first Update (only while enabled and active);
 //   Update    every frame while enabled and its object is active in the hierarchy;
-//   OnGui     once per GUI event of the frame while enabled and active;
+//   OnGui     once per GUI event of the frame while enabled and active (an
+//             override must not call the base, which marks "no GUI");
 //   OnPause   when the app is paused (true) or resumed (false);
 //   OnQuit    once when the app quits.
 // After Destroy no callback reaches it and its handles read as none.
