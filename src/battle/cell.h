@@ -24,8 +24,10 @@ struct CellRect {
     int width = 0;
     int height = 0;
 
+    // Wide sums: a stored rectangle may reach past the int range.
     constexpr bool Contains(Cell c) const {
-        return c.x >= x && c.x < x + width && c.y >= y && c.y < y + height;
+        return c.x >= x && static_cast<long long>(c.x) < static_cast<long long>(x) + width && c.y >= y &&
+               static_cast<long long>(c.y) < static_cast<long long>(y) + height;
     }
     constexpr bool operator==(const CellRect&) const = default;
 };

@@ -4,6 +4,11 @@
 #include <climits>
 #include <cmath>
 
+#include "battle/enemy.h"
+#include "battle/fx.h"
+#include "battle/tower.h"
+#include "platform/game_object.h"
+
 namespace qv {
 
 SeaField::SeaField(int width, int height, Vec3 origin)
@@ -116,14 +121,28 @@ std::optional<Cell> SeaField::StartCellNear(CellRect home, int route) const {
     return best;
 }
 
-Cell SeaField::StepOn(int route, bool diving, Cell from, Cell heading) const {
-    const Route* r = RouteAt(route);
-    if (r == nullptr) return from;
-    const Grid<int>& map = diving ? r->diveDist : r->dist;
+void SeaField::SetUnitsRoot(GameObject* root) { unitsRoot_ = root; }
+
+GameObject* SeaField::UnitsRoot() const { return unitsRoot_.Get(); }
+
+void SeaField::AddEnemy(Enemy* ship) {
+    if (ship) enemies_.emplace_back(ship);
+}
+
+const Grid<int>* SeaField::MapOf(const Enemy& ship) const {
+    const Route* r = RouteAt(ship.Route);
+    if (r == nullptr) return nullptr;
+    return ship.Def.divesUnderReefs ? &r->diveDist : &r->dist;
+}
+
+Cell SeaField::NextStep(const Enemy& ship, Cell from, Cell heading) const {
+    const Grid<int>* map = MapOf(ship);
+    if (map == nullptr) return from;
     Cell best = from;
     int bestDistance = INT_MAX;
+    // Heading first, then the direction order; only a strictly nearer cell replaces the best.
     auto consider = [&](Cell n) {
-        const int v = map.Get(n, -1);
+        const int v = map->Get(n, -1);
         if (v != -1 && v < bestDistance) {
             best = n;
             bestDistance = v;
@@ -132,6 +151,105 @@ Cell SeaField::StepOn(int route, bool diving, Cell from, Cell heading) const {
     if (heading != Cell{0, 0}) consider(from + heading);
     for (Cell d : Directions) consider(from + d);
     return best;
+}
+
+float SeaField::TilesToGoal(const Enemy& ship, Cell c) const {
+    const Grid<int>* map = MapOf(ship);
+    if (map == nullptr) return 0.0f;
+    const int v = map->Get(c, -1);
+    return v < 0 ? 0.0f : static_cast<float>(v);
+}
+
+bool SeaField::IsGoalCell(const Enemy& ship, Cell c) const {
+    const Route* r = RouteAt(ship.Route);
+    if (r == nullptr) return false;
+    const std::vector<Cell>& goals = ship.Def.divesUnderReefs ? r->diveGoals : r->goals;
+    return std::find(goals.begin(), goals.end(), c) != goals.end();
+}
+
+Vec3 SeaField::GoalPosition(const Enemy& ship) const {
+    const Route* r = RouteAt(ship.Route);
+    return r ? r->target : ship.transform.Position();
+}
+
+bool SeaField::IsReef(Cell c) const { return Reef.Get(c, false); }
+
+float SeaField::SpeedFactorFor(const Enemy& ship) const {
+    float factor = 1.0f;
+    const Vec3 at = ship.transform.Position();
+    for (const Handle<Tower>& h : whirlpools_) {
+        const Tower* t = h.Get();
+        if (!t || t->Team != ship.TargetTeam) continue;
+        const Vec3 d = t->transform.Position() - at;
+        const float range = t->Range();
+        if (d.x * d.x + d.y * d.y + d.z * d.z > range * range) continue;
+        factor = std::min(factor, 1.0f - t->Slow());
+    }
+    return factor;
+}
+
+bool SeaField::CanTarget(const Tower& tower, const Enemy& ship) const { return tower.Team == ship.TargetTeam; }
+
+float SeaField::TowerBoost(const Tower& tower) const {
+    const auto it = boosts_.find(tower.Id());
+    return it == boosts_.end() ? 1.0f : it->second;
+}
+
+void SeaField::RefreshSupport() {
+    std::erase_if(Towers, [](const Handle<Tower>& h) { return h.IsNone(); });
+    boosts_.clear();
+    whirlpools_.clear();
+    for (const Handle<Tower>& h : Towers)
+        if (h->Def.slow > 0.0f) whirlpools_.push_back(h);
+    for (const Handle<Tower>& lh : Towers) {
+        const Tower& lighthouse = *lh;
+        if (lighthouse.Def.type != TowerType::Lighthouse) continue;
+        const Vec3 at = lighthouse.transform.Position();
+        const float range = lighthouse.Range();
+        const float factor = 1.0f + lighthouse.Boost();
+        for (const Handle<Tower>& th : Towers) {
+            const Tower& t = *th;
+            if (&t == &lighthouse || t.Team != lighthouse.Team || !t.Def.Shoots()) continue;
+            const Vec3 d = t.transform.Position() - at;
+            if (d.x * d.x + d.y * d.y + d.z * d.z > range * range) continue;
+            // Lighthouses do not add up: the largest factor wins.
+            auto [it, added] = boosts_.try_emplace(t.Id(), factor);
+            if (!added && it->second < factor) it->second = factor;
+        }
+    }
+}
+
+void SeaField::HealAround(Tower& spring, float share) {
+    const Vec3 at = spring.transform.Position();
+    const float range = spring.Range();
+    bool healed = false;
+    for (const Handle<Enemy>& h : enemies_) {
+        Enemy* ship = h.Get();
+        if (!ship || ship->AttackerTeam != spring.Team) continue;
+        const Vec3 d = ship->transform.Position() - at;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > range * range) continue;
+        ship->HealShare(share);
+        healed = true;
+    }
+    if (healed)
+        Fx::Spawn(at, "fx_ring", Shape::Circle, {0.45f, 0.95f, 0.55f, 0.8f}, 0.4f, 0.6f, {}, 3.0f, UnitsRoot(), 25);
+    if (SpringPulse) SpringPulse(spring, share);
+}
+
+bool SeaField::Remove(const Enemy& ship) {
+    const auto it = std::find_if(enemies_.begin(), enemies_.end(), [&](const Handle<Enemy>& h) { return h.Id() == ship.Id(); });
+    if (it == enemies_.end()) return false;
+    enemies_.erase(it);
+    return true;
+}
+
+// A ship is reported once: only the call that takes it off the list raises the event.
+void SeaField::EnemyKilled(Enemy& ship) {
+    if (Remove(ship) && Killed) Killed(ship);
+}
+
+void SeaField::EnemyEscaped(Enemy& ship) {
+    if (Remove(ship) && Arrived) Arrived(ship);
 }
 
 }  // namespace qv
