@@ -1,6 +1,8 @@
 #include "worldmap/world_map.h"
 
+#include "app/app.h"
 #include "app/hints.h"
+#include "app/sea_shimmer.h"
 #include "app/sprite_factory.h"
 #include "battle/sea_field.h"
 #include "platform/camera.h"
@@ -38,6 +40,7 @@ void WorldMap::Init(Camera* camera) {
 
 void WorldMap::Show() {
     SetEnabled(true);
+    SeaShimmer::Area = Rect{Origin.x, Origin.y, static_cast<float>(W), static_cast<float>(H)};
     if (GameObject* r = root.Get()) r->SetActive(true);
     if (!WorldData::S || !field) return;
 
@@ -58,6 +61,7 @@ void WorldMap::Show() {
 
 void WorldMap::Hide() {
     if (GameObject* r = root.Get()) r->SetActive(false);
+    SeaShimmer::Area.reset();
     SetEnabled(false);
 }
 
@@ -93,6 +97,12 @@ void WorldMap::Announce(std::string_view text) {
 void WorldMap::Say(std::string_view text) {
     message = std::string(text);
     messageUntil = Time::UnscaledTime() + SaySeconds;
+}
+
+bool WorldMap::OpenTides() {
+    if (!App::I) return false;
+    App::I->ShowTides();
+    return true;
 }
 
 bool WorldMap::MessageShowing() const { return Time::UnscaledTime() < messageUntil && !message.empty(); }

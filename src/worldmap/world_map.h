@@ -208,7 +208,7 @@ private:
     void CollectExpedition(int i, Vec2 from) {}
     void OpenShop(ShopTab tab) { shopTab = tab; popup = Popup::Shop; }
     // The top bar's Tide button: true once the Tides mode has opened.
-    bool OpenTides() { return false; }
+    bool OpenTides();
     void DrawPopup(float bar) {}
     void DrawBottom(float bar) {}
     void DrawClanSpoils(float bar, float ppt, float bob) {}

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/start_screen.h"
 #include "app/ui.h"
 #include "audio/sound.h"
 #include "battle/defs.h"
@@ -59,7 +60,7 @@ float WorldMap::Ppt() const {
 bool WorldMap::Culled(Vec3 p) const { return p.x < -100.0f || p.x > ScreenW() + 100.0f || p.y < 0.0f || p.y > ScreenH() + 50.0f; }
 
 void WorldMap::OnGui() {
-    if (!WorldData::S || !cam) return;
+    if (StartScreen::Showing || !WorldData::S || !cam) return;
     Ui::Begin();
     const float bar = Ui::Bar();
 

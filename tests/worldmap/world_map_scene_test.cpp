@@ -1,0 +1,143 @@
+// What the world map puts into the scene for the generated world.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+
+#include "battle/defs.h"
+#include "platform/sprite_renderer.h"
+#include "world/regions.h"
+#include "worldmap/map_fixture.h"
+
+namespace qv {
+namespace {
+
+int CountNamed(const GameObject& parent, std::string_view name) {
+    int n = 0;
+    for (const GameObject* c : parent.Children()) n += c->Name() == name ? 1 : 0;
+    return n;
+}
+
+bool IsTowerName(std::string_view name) {
+    for (const TowerDef& d : Defs::Towers) {
+        if (d.name == name) return true;
+    }
+    return false;
+}
+
+int TowersUnder(const GameObject& visual) {
+    int n = 0;
+    for (const GameObject* c : visual.Children()) n += IsTowerName(c->Name()) ? 1 : 0;
+    return n;
+}
+
+TEST(WorldMapScene, WaterGridCatchesPlacesAndCities) {
+    test::MapRig m;
+    const WorldSave& s = *WorldData::S;
+    GameObject* root = m.map->root.Get();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "World");
+
+    GameObject* water = root->FindChild("Water");
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(CountNamed(*water, "W"), 54 * 36);
+    // 19 vertical and 13 horizontal plot borders, 4 board edges, 4 edges of each of regions 1 to 3.
+    EXPECT_EQ(CountNamed(*water, "Line"), 19 + 13 + 4 + 3 * 4);
+
+    EXPECT_EQ(m.map->catchArt.size(), s.clans.size());
+    for (std::size_t k = 0; k < s.clans.size(); ++k) {
+        GameObject* art = m.map->catchArt[k].Get();
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(art->Name(), s.clans[k].name + " Catch");
+        ASSERT_EQ(art->ChildCount(), 2);
+        EXPECT_EQ(art->Child(1)->Name(), "Treasure");
+    }
+    EXPECT_EQ(m.map->npcVisuals.size(), s.npcs.size());
+    EXPECT_EQ(m.map->cityVisuals.size(), s.cities.size());
+}
+
+// Towers of every city, summed per region, and the bite cells of the monsters.
+TEST(WorldMapScene, TowersPerRegionAndMonsterBites) {
+    test::MapRig m;
+    const WorldSave& s = *WorldData::S;
+    std::array<int, Regions::Count> expected{}, built{};
+    for (const CityData& c : s.cities) {
+        int slots = 0;
+        for (int t : c.slotType) slots += t >= 0 ? 1 : 0;
+        const int region = Regions::Of(c);
+        expected[static_cast<std::size_t>(region)] += 1 + slots;  // the Fortress and the filled slots
+        GameObject* visual = m.map->cityVisuals.at(c.id).Get();
+        ASSERT_NE(visual, nullptr);
+        EXPECT_EQ(visual->Name(), c.name);
+        built[static_cast<std::size_t>(region)] += TowersUnder(*visual);
+        // Only the player's city marks its empty slots; only the others carry a white flag.
+        EXPECT_EQ(CountNamed(*visual, "EmptySlot"), c.isPlayer ? 8 - slots : 0) << c.name;
+        EXPECT_EQ(CountNamed(*visual, "WhiteFlag"), c.isPlayer ? 0 : 1) << c.name;
+    }
+    EXPECT_EQ(built, expected);
+
+    int monsters = 0;
+    for (int i = 0; i < static_cast<int>(s.npcs.size()); ++i) {
+        const NpcData& n = s.npcs[static_cast<std::size_t>(i)];
+        GameObject* place = m.map->npcVisuals.at(i).Get();
+        ASSERT_NE(place, nullptr);
+        if (n.kind != NpcKind::Leviathan) continue;
+        ++monsters;
+        EXPECT_EQ(place->Name(), "Leviathan");
+        // The Abyssal Maw bites from three cells on the plot's diagonal, the others from the centre.
+        const int bites = n.Away() ? 0 : (n.monster == 3 ? 3 : 1);
+        EXPECT_EQ(CountNamed(*place, "Bite"), bites) << "monster " << n.monster;
+        for (const GameObject* c : place->Children()) {
+            if (c->Name() != "Bite") continue;
+            for (const SpriteRenderer* sr : c->GetComponents<SpriteRenderer>()) EXPECT_FALSE(sr->Enabled());
+        }
+    }
+    EXPECT_GT(monsters, 0);
+}
+
+// At captain level 1 the three outer regions lie under mist and a lock,
+// each stretched over the region's plots times three.
+TEST(WorldMapScene, FogCoversTheLockedRegions) {
+    test::MapRig m;
+    ASSERT_EQ(WorldData::S->captainLevel, 1);
+    m.rig->Step(1);
+    GameObject* fog = m.map->fog.Get();
+    ASSERT_NE(fog, nullptr);
+    struct Mist {
+        Vec3 centre;
+        Vec2 size;
+    };
+    // Coral: plots 12..17 x 0..7; Frost: 0..8 x 8..11; Abyss: 9..17 x 8..11; board corner at (0, 100).
+    const std::array<Mist, 3> expected{{{{45.0f, 112.0f, 0.0f}, {18.0f, 24.0f}},
+                                        {{13.5f, 130.0f, 0.0f}, {27.0f, 12.0f}},
+                                        {{40.5f, 130.0f, 0.0f}, {27.0f, 12.0f}}}};
+    std::vector<const GameObject*> mists, locks;
+    for (const GameObject* c : fog->Children()) (c->Name() == "Mist" ? mists : locks).push_back(c);
+    ASSERT_EQ(mists.size(), 3u);
+    ASSERT_EQ(locks.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(mists[i]->transform.Position(), expected[i].centre) << i;
+        EXPECT_EQ(mists[i]->transform.LocalScale().XY(), expected[i].size) << i;
+        EXPECT_EQ(locks[i]->transform.Position(), expected[i].centre) << i;
+        EXPECT_EQ(locks[i]->Name(), "Lock");
+    }
+}
+
+// Hiding switches the root off and the component with it; showing brings both back.
+TEST(WorldMapScene, ShowAndHideSwitchTheRoot) {
+    test::MapRig m;
+    EXPECT_TRUE(m.map->root->ActiveSelf());
+    EXPECT_TRUE(m.map->Enabled());
+    m.map->Hide();
+    EXPECT_FALSE(m.map->root->ActiveSelf());
+    EXPECT_FALSE(m.map->Enabled());
+    const GameObject* before = m.map->root.Get();
+    m.map->Show();
+    EXPECT_EQ(m.map->root.Get(), before);
+    EXPECT_TRUE(m.map->root->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace qv
