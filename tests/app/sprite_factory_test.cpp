@@ -101,9 +101,10 @@ TEST_F(SpriteFactoryTest, MissingBadAndUnreadablePictures) {
     // A file that cannot be read is an error, not a missing-picture warning.
     EXPECT_EQ(SpriteFactory::Art("broken"), nullptr);
     EXPECT_EQ(log.Count("Art 'broken' not found"), 0);
-    ASSERT_FALSE(log.Lines().empty());
-    EXPECT_EQ(log.Lines().back().level, LogLevel::Exception);
-    EXPECT_NE(log.Lines().back().text.find("broken"), std::string::npos);
+    const std::vector<LogLine> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().level, LogLevel::Exception);
+    EXPECT_NE(lines.back().text.find("broken"), std::string::npos);
 }
 
 TEST_F(SpriteFactoryTest, AddArtShowsThePictureInItsTintOrTheFallback) {
