@@ -12,13 +12,13 @@
 
 #include "audio/track.h"
 #include "platform/audio_clip.h"
+#include "platform/audio_source.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
 #include "platform/tasks.h"
 
 namespace qv {
 
-class AudioSource;
 class GameObject;
 
 class Music : public Component {
