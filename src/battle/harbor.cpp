@@ -24,58 +24,83 @@ constexpr int kPathSteps = kCells;
 // Same cell order as Grid: x-major.
 constexpr int Index(Cell c) { return c.x * Harbor::H + c.y; }
 
-using Cells = std::array<int, kCells>;
 using Flags = std::array<bool, kCells>;
 
-Flags Walls(const std::vector<HarborPiece>& pieces, bool diving, std::optional<Cell> extra, bool extraIsReef) {
-    Flags wall{};
-    for (const HarborPiece& p : pieces) {
-        const Cell c{p.x, p.y};
-        if (Harbor::InBounds(c) && !(diving && p.type == kReef)) wall[Index(c)] = true;
-    }
-    if (extra && Harbor::InBounds(*extra) && !(extraIsReef && diving)) wall[Index(*extra)] = true;
-    for (int y = Harbor::CityBlock.y; y < Harbor::CityBlock.y + Harbor::CityBlock.height; ++y) {
-        for (int x = Harbor::CityBlock.x; x < Harbor::CityBlock.x + Harbor::CityBlock.width; ++x) wall[Index({x, y})] = true;
+// The searches run on the harbour with a border of walls around it, so a
+// step never needs a bounds check. Padded index, x-major.
+constexpr int kPadH = Harbor::H + 2;
+constexpr int kPadCells = (Harbor::W + 2) * kPadH;
+constexpr int Pad(Cell c) { return (c.x + 1) * kPadH + (c.y + 1); }
+// Right, Up, Down, Left.
+constexpr std::array<int, 4> kPadSteps{kPadH, 1, -1, -kPadH};
+
+using PadWalls = std::array<bool, kPadCells>;
+using PadDist = std::array<int16_t, kPadCells>;
+
+constexpr PadWalls BorderAndFortress() {
+    PadWalls wall{};
+    for (int x = -1; x <= Harbor::W; ++x) {
+        for (int y = -1; y <= Harbor::H; ++y) {
+            const Cell c{x, y};
+            if (!Harbor::InBounds(c) || Harbor::CityBlock.Contains(c)) wall[Pad(c)] = true;
+        }
     }
     return wall;
 }
+constexpr PadWalls kBaseWalls = BorderAndFortress();
 
-// Breadth-first steps from the Fortress's open neighbours. With stopAtGates
-// the walk ends once every gate has its value (all the way check needs).
-void Search(const Flags& wall, Cells& dist, bool stopAtGates) {
+PadWalls Walls(const std::vector<HarborPiece>& pieces, bool diving, std::optional<Cell> extra, bool extraIsReef) {
+    PadWalls wall = kBaseWalls;
+    for (const HarborPiece& p : pieces) {
+        const Cell c{p.x, p.y};
+        if (Harbor::InBounds(c) && !(diving && p.type == kReef)) wall[Pad(c)] = true;
+    }
+    if (extra && Harbor::InBounds(*extra) && !(extraIsReef && diving)) wall[Pad(*extra)] = true;
+    return wall;
+}
+
+constexpr std::array<bool, kPadCells> GateFlags() {
+    std::array<bool, kPadCells> gate{};
+    for (Cell g : Harbor::Gates) gate[Pad(g)] = true;
+    return gate;
+}
+constexpr std::array<bool, kPadCells> kIsGate = GateFlags();
+
+// Breadth-first steps from the Fortress's open neighbours (Fortress cells by
+// rows from y = 3 up, x increasing, each tried Right, Up, Down, Left). With
+// stopAtGates the walk ends once every gate has its value: that is all the
+// way check needs, and those values are final when first set.
+// Returns the number of gates reached.
+int Search(const PadWalls& wall, PadDist& dist, bool stopAtGates) {
     dist.fill(-1);
-    std::array<Cell, kCells> queue;
+    std::array<int16_t, kPadCells> queue;
     int head = 0;
     int tail = 0;
-    const auto open = [&](Cell n) { return Harbor::InBounds(n) && !wall[Index(n)] && dist[Index(n)] < 0; };
+    int gates = 0;
+    const auto reach = [&](int n, int value) {
+        dist[n] = static_cast<int16_t>(value);
+        queue[tail++] = static_cast<int16_t>(n);
+        if (kIsGate[n]) ++gates;
+    };
     for (int y = Harbor::CityBlock.y; y < Harbor::CityBlock.y + Harbor::CityBlock.height; ++y) {
         for (int x = Harbor::CityBlock.x; x < Harbor::CityBlock.x + Harbor::CityBlock.width; ++x) {
-            for (Cell d : Harbor::Dirs) {
-                const Cell n{x + d.x, y + d.y};
-                if (!open(n)) continue;
-                dist[Index(n)] = 0;
-                queue[tail++] = n;
+            const int c = Pad({x, y});
+            for (int step : kPadSteps) {
+                const int n = c + step;
+                if (!wall[n] && dist[n] < 0) reach(n, 0);
             }
         }
     }
-    const auto gatesDone = [&] {
-        return std::all_of(Harbor::Gates.begin(), Harbor::Gates.end(), [&](Cell g) { return dist[Index(g)] >= 0; });
-    };
     while (head < tail) {
-        if (stopAtGates && gatesDone()) return;
-        const Cell c = queue[head++];
-        const int next = dist[Index(c)] + 1;
-        for (Cell d : Harbor::Dirs) {
-            const Cell n{c.x + d.x, c.y + d.y};
-            if (!open(n)) continue;
-            dist[Index(n)] = next;
-            queue[tail++] = n;
+        if (stopAtGates && gates == static_cast<int>(Harbor::Gates.size())) break;
+        const int c = queue[head++];
+        const int next = dist[c] + 1;
+        for (int step : kPadSteps) {
+            const int n = c + step;
+            if (!wall[n] && dist[n] < 0) reach(n, next);
         }
     }
-}
-
-bool GatesReached(const Cells& dist) {
-    return std::all_of(Harbor::Gates.begin(), Harbor::Gates.end(), [&](Cell g) { return dist[Index(g)] >= 0; });
+    return gates;
 }
 
 int Clamp13(int hq) { return std::clamp(hq, 1, 3); }
@@ -118,21 +143,20 @@ int Harbor::IndexAt(const std::vector<HarborPiece>& pieces, Cell c) {
 
 Grid<int> Harbor::Distances(const std::vector<HarborPiece>& pieces, bool diving, std::optional<Cell> extra,
                             bool extraIsReef) {
-    Cells dist;
+    PadDist dist;
     Search(Walls(pieces, diving, extra, extraIsReef), dist, false);
     Grid<int> grid(W, H, -1);
     for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y) grid[{x, y}] = dist[Index({x, y})];
+        for (int y = 0; y < H; ++y) grid[{x, y}] = dist[Pad({x, y})];
     }
     return grid;
 }
 
 bool Harbor::LeavesAWay(const std::vector<HarborPiece>& pieces, Cell c, bool isReef) {
-    Cells dist;
-    Search(Walls(pieces, false, c, isReef), dist, true);
-    if (!GatesReached(dist)) return false;
-    Search(Walls(pieces, true, c, isReef), dist, true);
-    return GatesReached(dist);
+    const int all = static_cast<int>(Gates.size());
+    PadDist dist;
+    if (Search(Walls(pieces, false, c, isReef), dist, true) < all) return false;
+    return Search(Walls(pieces, true, c, isReef), dist, true) == all;
 }
 
 std::vector<Cell> Harbor::Path(const Grid<int>& dist, Cell from) {
@@ -262,6 +286,19 @@ std::vector<HarborPiece> Harbor::Generate(const CityData& c, bool pirate) {
         }
     }
 
+    // The path set stays as it is while towers are placed, so each cell's
+    // count of path cells within reach is the same in every round.
+    std::array<int, kCells> near{};
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            for (Cell p : pathCells) {
+                const int dx = p.x - x;
+                const int dy = p.y - y;
+                if (dx * dx + dy * dy <= 6) ++near[Index({x, y})];
+            }
+        }
+    }
+
     for (int placed = 0; placed < towerCount; ++placed) {
         double bestScore = -1.0;
         std::optional<Cell> best;
@@ -269,13 +306,7 @@ std::vector<HarborPiece> Harbor::Generate(const CityData& c, bool pirate) {
             for (int y = 0; y < H; ++y) {
                 const Cell cell{x, y};
                 if (Reserved(cell) || Taken(layout, cell) || onPath[Index(cell)]) continue;
-                int near = 0;
-                for (Cell p : pathCells) {
-                    const int dx = p.x - x;
-                    const int dy = p.y - y;
-                    if (dx * dx + dy * dy <= 6) ++near;
-                }
-                const double score = near + 2.0 * rng.Unit();
+                const double score = near[Index(cell)] + 2.0 * rng.Unit();
                 if (score > bestScore && LeavesAWay(layout, cell, false)) {
                     bestScore = score;
                     best = cell;

@@ -42,7 +42,7 @@ public:
     static int TowerCap(int hq);
     static int ReefCost();
 
-    static bool InBounds(Cell c) { return c.x >= 0 && c.x < W && c.y >= 0 && c.y < H; }
+    static constexpr bool InBounds(Cell c) { return c.x >= 0 && c.x < W && c.y >= 0 && c.y < H; }
     static bool Reserved(Cell c);
     static int Reefs(const std::vector<HarborPiece>& pieces);
     static int Towers(const std::vector<HarborPiece>& pieces);

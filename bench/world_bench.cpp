@@ -1,0 +1,76 @@
+// World generation, saving and loading of a generated world, with the JSON
+// and the key-value store (a file in a temporary folder) included.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "battle/harbor.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "world/world_data.h"
+
+namespace {
+
+using namespace qv;
+
+class StoreFolder {
+public:
+    StoreFolder() : path_(std::filesystem::temp_directory_path() / ("qv-world-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        Log::SetQuiet(true);
+        Clock::UseVirtual(1772409600.0);
+        Prefs::Open(path_.string());
+        WorldData::Reset();
+    }
+    ~StoreFolder() {
+        WorldData::Reset();
+        Prefs::Close();
+        std::filesystem::remove_all(path_);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A new world as Load makes it, short of saving: the fixed world, newcomer
+// protection, the starting places, the regions and every harbour.
+void BM_GenerateWorld(benchmark::State& state) {
+    StoreFolder store;
+    for (auto _ : state) {
+        std::unique_ptr<WorldSave> s = WorldData::Generate();
+        WorldData::GiveNewcomerProtection(*s);
+        WorldData::AddNpcs(*s);
+        WorldData::AddRegions(*s);
+        Harbor::AddMissing(*s);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_GenerateWorld)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWorld(benchmark::State& state) {
+    StoreFolder store;
+    WorldData::Load();
+    for (auto _ : state) {
+        WorldData::S->gold += 1;  // a real change to write each time
+        WorldData::Save();
+    }
+    state.counters["bytes"] = static_cast<double>(WorldData::SavedJson().size());
+}
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond);
+
+// Loading the stored generated world: parse, repairs, the regional and
+// harbour checks and the save that ends every load.
+void BM_LoadWorld(benchmark::State& state) {
+    StoreFolder store;
+    WorldData::Load();
+    for (auto _ : state) {
+        WorldData::Reset();
+        WorldData::Load();
+    }
+}
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+}  // namespace
