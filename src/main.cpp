@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/gui.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -149,15 +151,13 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        // Start hook: the app boots here once the App exists. Until then an
-        // empty scene with the game's camera.
-        {
-            qv::GameObject* cameraObject = qv::GameObject::Create("Main Camera");
-            cameraObject->SetTag("MainCamera");
-            cameraObject->transform.SetPosition({0.0f, 0.0f, -10.0f});
-            auto* camera = cameraObject->AddComponent<qv::Camera>();
-            camera->backgroundColor = {0.02f, 0.08f, 0.16f, 1.0f};
+        // Start hook: the fonts and the GUI pass, then the game builds itself.
+        if (std::string error; !qv::Gui::Start(&error)) {
+            std::fprintf(stderr, "quillaven: %s\n", error.c_str());
+            qv::Prefs::Close();
+            return 1;
         }
+        qv::App::Boot();
 
         engine.Run(options.frames);
         if (!options.shot.empty() && !qv::Capture::SavePng(options.shot)) exitCode = 1;

@@ -276,6 +276,12 @@ void Gui::RunPass() {
     matrix = Affine2::Identity();
 }
 
+bool Gui::Start(std::string* error) {
+    if (!Text::Init(error)) return false;
+    Install();
+    return true;
+}
+
 void Gui::Install() {
     GuiState& s = State();
     if (s.installed) return;

@@ -26,6 +26,7 @@
 // After each mouse-up has been through every component, hot is none, so a
 // button that vanished while pressed never fires later.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/affine.h"
@@ -91,6 +92,9 @@ public:
     static void RotateAroundPivot(float degrees, Vec2 pivot);
     static void ScaleAroundPivot(Vec2 scale, Vec2 pivot);
 
+    // Opens the fonts and installs the GUI pass; false, with a message naming
+    // the missing font file, when the fonts cannot be opened.
+    static bool Start(std::string* error);
     // The frame's GUI pass over Engine::GuiComponents() and Input::FrameEvents().
     static void RunPass();
     // Makes RunPass the engine's GUI pass (idempotent).
