@@ -1,0 +1,174 @@
+// The map's frame: the periodic save, the fog's announcements, the message
+// line and the GUI frame's states.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/gui_rig.h"
+#include "worldmap/map_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::MapRig;
+
+bool SavedGold(int gold) { return WorldData::SavedJson().find("\"gold\":" + std::to_string(gold) + ",") != std::string::npos; }
+
+// Saves after more than 15 s of shown, scaled time: with 0.25 s frames at
+// scale 1 the 61st frame (15.25 s), at scale 0.5 the 121st (15.125 s).
+struct SaveCase {
+    float scale;
+    int framesToSave;
+};
+class WorldMapSave : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(WorldMapSave, AfterFifteenSecondsOfShownScaledTime) {
+    const SaveCase c = GetParam();
+    MapRig m({.frameStep = 0.25});
+    m.rig->Step(1);  // the engine's first frame lasts 0 s
+    m.map->saveTimer = 0.0f;
+    Time::SetTimeScale(c.scale);
+    WorldData::S->gold = 987654;
+    ASSERT_FALSE(SavedGold(987654));
+    m.rig->Step(c.framesToSave - 1);
+    EXPECT_FALSE(SavedGold(987654));
+    m.rig->Step(1);
+    EXPECT_TRUE(SavedGold(987654));
+    EXPECT_EQ(m.map->saveTimer, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WorldMapSave, ::testing::Values(SaveCase{1.0f, 61}, SaveCase{0.5f, 121}));
+
+TEST(WorldMapSaveHidden, HiddenTimeDoesNotCount) {
+    MapRig m({.frameStep = 0.25});
+    m.rig->Step(1);
+    m.map->saveTimer = 0.0f;
+    WorldData::S->gold = 424242;
+    m.rig->Step(30);  // 7.5 s shown
+    m.map->Hide();
+    m.rig->Step(200);  // 50 s hidden
+    EXPECT_FALSE(SavedGold(424242));
+    m.map->Show();
+    m.rig->Step(30);  // 15 s shown in all: not more than 15 yet
+    EXPECT_FALSE(SavedGold(424242));
+    m.rig->Step(1);
+    EXPECT_TRUE(SavedGold(424242));
+}
+
+// Raising the captain level from `from` to `to` between two frames.
+struct FogCase {
+    int from;
+    int to;
+    const char* announced;  // empty: nothing
+    int mists;              // locked regions afterwards
+};
+class WorldMapFog : public ::testing::TestWithParam<FogCase> {};
+
+TEST_P(WorldMapFog, AnnouncesTheNewestNearbyRegion) {
+    const FogCase c = GetParam();
+    MapRig m;
+    WorldData::S->captainLevel = c.from;
+    m.rig->Step(1);
+    EXPECT_EQ(m.map->message, "") << "the first build announces nothing";
+    WorldData::S->captainLevel = c.to;
+    m.rig->Step(1);
+    EXPECT_EQ(m.map->message, c.announced);
+    int mists = 0;
+    for (const GameObject* o : m.map->fog->Children()) mists += o->Name() == "Mist" ? 1 : 0;
+    EXPECT_EQ(mists, c.mists);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, WorldMapFog,
+    ::testing::Values(
+        FogCase{30, 30, "", 1},
+        FogCase{1, 1, "", 3},
+        FogCase{1, 14, "New waters charted! The Coral Labyrinth is open: bright reefs, richer treasure, and the Coral Colossus.", 2},
+        FogCase{1, 15, "", 2},
+        FogCase{1, 27, "New waters charted! The Frostbite Reach is open: icy waters, the Frost Wyrm, and even richer prizes.", 1},
+        FogCase{1, 28, "", 1},
+        FogCase{12, 41, "New waters charted! The Abyssal Trench is open: the deepest, darkest sea. The Abyssal Maw waits below.", 0}));
+
+// With 0.25 s frames a text shown at unscaled time T is drawn by frame k while T + k/4 < T + duration.
+TEST(WorldMapMessage, AnnounceSevenSecondsSayThreeAndAHalf) {
+    MapRig m({.frameStep = 0.25});
+    m.rig->Step(2);
+    m.map->Announce("A rival fleet was sunk.");
+    m.rig->Step(27);
+    EXPECT_NE(test::FindLabel("A rival fleet was sunk."), nullptr);
+    m.rig->Step(1);
+    EXPECT_EQ(test::FindLabel("A rival fleet was sunk."), nullptr);
+
+    WorldMapProbe::Say(*m.map, "Not enough gold.");
+    m.rig->Step(13);
+    EXPECT_NE(test::FindLabel("Not enough gold."), nullptr);
+    m.rig->Step(1);
+    EXPECT_EQ(test::FindLabel("Not enough gold."), nullptr);
+}
+
+TEST(WorldMapMessage, ANewerTextReplacesTheOlder) {
+    MapRig m({.frameStep = 0.25});
+    m.rig->Step(2);
+    m.map->Announce("First news");
+    m.rig->Step(4);
+    WorldMapProbe::Say(*m.map, "Refused");
+    m.rig->Step(1);
+    EXPECT_EQ(test::FindLabel("First news"), nullptr);
+    EXPECT_NE(test::FindLabel("Refused"), nullptr);
+    m.rig->Step(13);  // 3.5 s after the refusal, not 7 s after the news
+    EXPECT_EQ(test::FindLabel("Refused"), nullptr);
+    EXPECT_EQ(test::FindLabel("First news"), nullptr);
+
+    m.map->Announce("Kept");
+    m.map->Announce("");  // ignored
+    m.rig->Step(1);
+    EXPECT_NE(test::FindLabel("Kept"), nullptr);
+    WorldMapProbe::Say(*m.map, "");  // replaces it with nothing
+    m.rig->Step(1);
+    EXPECT_EQ(test::FindLabel("Kept"), nullptr);
+    EXPECT_FALSE(m.map->MessageShowing());
+}
+
+TEST(WorldMapGui, TopBarWalletAndThePopupHold) {
+    MapRig m;
+    WorldData::S->gold = 1234567;
+    m.rig->Step(2);
+    const DrawItem* gold = test::FindLabel("1,234,567");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_TRUE(gold->enabled);
+    ASSERT_NE(test::FindLabel("Lv 1"), nullptr);
+    ASSERT_NE(test::FindDrawn("Tide"), nullptr);
+
+    // With a popup open the top bar is drawn inert and no message line shows.
+    m.map->popup = WorldMap::Popup::Goals;
+    m.map->Announce("Hidden under the popup");
+    m.rig->Step(1);
+    const DrawItem* inert = test::FindLabel("1,234,567");
+    ASSERT_NE(inert, nullptr);
+    EXPECT_FALSE(inert->enabled);
+    EXPECT_EQ(test::FindLabel("Hidden under the popup"), nullptr);
+    m.map->popup = WorldMap::Popup::None;
+    m.rig->Step(1);
+    EXPECT_NE(test::FindLabel("Hidden under the popup"), nullptr);
+
+    // The start screen holds back the whole pass.
+    StartScreen::Showing = true;
+    m.rig->Step(1);
+    EXPECT_EQ(test::FindLabel("1,234,567"), nullptr);
+    StartScreen::Showing = false;
+}
+
+TEST(WorldMapGui, SpanReadsDaysHoursAndMinutes) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {86400.0, "1d 0h"}, {90000.0, "1d 1h"}, {200000.0, "2d 7h"}, {3600.0, "1h 0m"},
+        {7199.0, "1h 59m"}, {3599.0, "59:59"}, {61.0, "1:01"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WorldMap::Span(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
+}  // namespace qv
