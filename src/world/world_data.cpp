@@ -129,6 +129,9 @@ void RepairValues(WorldSave& s) {
     ResizeTo(s.goals, size_t{3}, 0);
     ResizeTo(s.goalStart, size_t{3}, 0);
 
+    // The three clans are always there: a lost one starts afresh.
+    constexpr size_t kClanCount = 3;
+    while (s.clans.size() < kClanCount) s.clans.push_back(WorldData::StartingClan(static_cast<int>(s.clans.size())));
     for (ClanData& c : s.clans) {
         c.catchPx = ClampInt(c.catchPx, 0, WorldData::PlotsX - 1);
         c.catchPy = ClampInt(c.catchPy, 0, WorldData::PlotsY - 1);

@@ -86,6 +86,8 @@ public:
     static void AddNpcs(WorldSave& s);
     static void AddRegions(WorldSave& s);
     static void GiveNewcomerProtection(WorldSave& s);
+    // Clan `index` (0..2) as a new world starts it, with a full Catch.
+    static ClanData StartingClan(int index);
     // A new fort for a hideout of that level; not added to the cities.
     static CityData PirateFort(int level, int seed);
     static float LeviathanHp(int level);

@@ -130,6 +130,20 @@ NpcData MakeHideout(int px, int py, int level) {
 
 }  // namespace
 
+ClanData WorldData::StartingClan(int index) {
+    const ClanRow& row = kClans[std::clamp(index, 0, static_cast<int>(std::size(kClans)) - 1)];
+    ClanData c;
+    c.name = row.name;
+    c.tag = row.tag;
+    c.color = row.color;
+    c.catchPx = row.catchPx;
+    c.catchPy = row.catchPy;
+    c.catchMax = row.catchMax;
+    c.catchHp = row.catchMax;
+    c.isPlayers = row.isPlayers;
+    return c;
+}
+
 std::unique_ptr<WorldSave> WorldData::Generate() {
     SeededRandom rng(kWorldSeed);
     int names = 0;
@@ -142,18 +156,7 @@ std::unique_ptr<WorldSave> WorldData::Generate() {
     s->lastIncome = now;
     s->nextChest = now + kFirstChestDelay;
 
-    for (const ClanRow& row : kClans) {
-        ClanData c;
-        c.name = row.name;
-        c.tag = row.tag;
-        c.color = row.color;
-        c.catchPx = row.catchPx;
-        c.catchPy = row.catchPy;
-        c.catchMax = row.catchMax;
-        c.isPlayers = row.isPlayers;
-        s->clans.push_back(std::move(c));
-    }
-    for (ClanData& c : s->clans) c.catchHp = c.catchMax;
+    for (int i = 0; i < static_cast<int>(std::size(kClans)); ++i) s->clans.push_back(StartingClan(i));
 
     for (const CityGroup& group : CityGroups()) {
         for (const Plot& plot : group.plots) {

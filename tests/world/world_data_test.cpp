@@ -216,6 +216,8 @@ TEST_F(WorldRecord, StoredValuesAreClampedToTheirRanges) {
     s.npcs[1].sent = {1};
     s.npcs[4].fort.reset();  // a hideout that lost its fort
     s.npcs[5].monster = 40;
+    s.clans.pop_back();
+    s.clans[1].catchHp = 5000.0f;
     Store(s);
     WorldData::Reset();
     WorldData::Load();
@@ -226,6 +228,10 @@ TEST_F(WorldRecord, StoredValuesAreClampedToTheirRanges) {
     EXPECT_EQ(t.buildings[0], 10);
     EXPECT_EQ(t.shipLevels[1], 0);
     EXPECT_EQ(t.research[2], 1);
+    ASSERT_EQ(t.clans.size(), 3u);
+    EXPECT_EQ(t.clans[2].name, "Iron Gulls");
+    EXPECT_EQ(t.clans[2].catchHp, 1600.0f);
+    EXPECT_EQ(t.clans[1].catchHp, 900.0f);  // no more than its maximum
     const CityData& c = t.cities[0];
     EXPECT_EQ(c.hq, 3);
     EXPECT_EQ(c.clan, -1);
