@@ -7,6 +7,9 @@
 
 #include "app/sprite_factory.h"
 #include "app/ui.h"
+#include "platform/audio_source.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -43,6 +46,8 @@ protected:
         Ui::Reset();
         Gui::Reset();
         SpriteFactory::Reset();
+        Sound::Reset();
+        Music::SetRenderer(nullptr);
         Screen::Reset();
         fs::remove_all(art);
     }
@@ -151,6 +156,9 @@ TEST_F(UiKitTest, MarksStayFreshForThreeFrames) {
 }
 
 TEST_F(UiKitTest, DisabledButtonsNeverClickAndKeepTheEnabledFlag) {
+    Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+    Sound::Init(host);
+    auto sounds = [] { return Sound::Source()->OneShotsPlaying(); };
     int clicks = 0;
     bool enabled = false;
     std::vector<bool> flagAfter;
@@ -167,6 +175,7 @@ TEST_F(UiKitTest, DisabledButtonsNeverClickAndKeepTheEnabledFlag) {
         Step();
     }
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(sounds(), 0);
     EXPECT_EQ(std::count(flagAfter.begin(), flagAfter.end(), false), 0);
     // Enabled by the caller and by the GUI flag (even frames): the tap clicks.
     enabled = true;
@@ -174,6 +183,7 @@ TEST_F(UiKitTest, DisabledButtonsNeverClickAndKeepTheEnabledFlag) {
     ASSERT_TRUE(test::Click("Train"));
     Step();
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sounds(), 1);  // the click sound
     // The button covered its rect.
     Step(2);
     EXPECT_TRUE(Ui::IsCovered(test::GuiToScreen({50, 30})));
