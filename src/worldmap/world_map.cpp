@@ -5,6 +5,7 @@
 #include "app/sea_shimmer.h"
 #include "app/sprite_factory.h"
 #include "battle/sea_field.h"
+#include "battle/trove_aura.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/time.h"
@@ -21,6 +22,10 @@ void WorldMap::Init(Camera* camera) {
     root = GameObject::Create("World");
     field = std::make_unique<SeaField>(W, H, Origin);
     unitsRoot = GameObject::Create("Units", root.Get());
+    field->SetUnitsRoot(unitsRoot.Get());
+    field->Killed = [this](Enemy& unit) { OnSunk(unit); };
+    field->Arrived = [this](Enemy& unit) { OnArrived(unit); };
+    field->SpringPulse = [this](Tower& spring, float share) { OnSpring(spring, share); };
 
     DrawWater();
     if (WorldData::S) {
@@ -29,9 +34,11 @@ void WorldMap::Init(Camera* camera) {
         for (int i = 0; i < static_cast<int>(s.npcs.size()); ++i) BuildNpc(i);
         for (const CityData& city : s.cities) BuildCity(city, false);
     }
+    field->RefreshSupport();
 
     GameObject* marker = GameObject::Create("Highlight", root.Get());
     SpriteFactory::AddArt(*marker, "fx_select", Shape::Square, Color{1.0f, 1.0f, 1.0f, 0.22f}, 12);
+    marker->AddComponent<TroveAura>();
     marker->SetActive(false);
     highlight = marker;
 

@@ -37,7 +37,9 @@
 namespace qv {
 
 class Camera;
+class Enemy;
 class GameObject;
+class Tower;
 class SeaField;
 struct CityData;
 
@@ -203,6 +205,12 @@ private:
     void UpdateShop() {}
     void ScheduleEvents(float dt) {}
     void NpcHint(int i) {}
+    // The sea field's events.
+    void OnSunk(Enemy& unit) {}
+    void OnArrived(Enemy& unit) {}
+    void OnSpring(Tower& spring, float share) {}
+    // Takes the towers under a visual off the field before it is destroyed.
+    void DropTowersOf(GameObject& visual);
     // The daily reward and the session offer open here once their popups are drawn.
     void OfferPopups() {}
     void CollectExpedition(int i, Vec2 from) {}

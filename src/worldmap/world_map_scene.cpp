@@ -10,6 +10,9 @@
 #include "audio/sound.h"
 #include "battle/defs.h"
 #include "battle/sea_field.h"
+#include "battle/surrender_flag.h"
+#include "battle/tower.h"
+#include "battle/trove_aura.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -135,7 +138,10 @@ void WorldMap::BuildCatch(int k) {
 void WorldMap::BuildNpc(int i) {
     const NpcData* npc = NpcOf(i);
     if (!npc) return;
-    if (auto it = npcVisuals.find(i); it != npcVisuals.end()) Destroy(it->second.Get());
+    if (auto it = npcVisuals.find(i); it != npcVisuals.end() && it->second) {
+        DropTowersOf(*it->second);
+        Destroy(it->second.Get());
+    }
 
     const bool away = npc->Away();
     npcShownAway[i] = away;
@@ -204,10 +210,21 @@ void WorldMap::BuildNpc(int i) {
 void WorldMap::RefreshNpcs() {
     if (!WorldData::S) return;
     for (int i = 0; i < static_cast<int>(WorldData::S->npcs.size()); ++i) BuildNpc(i);
+    field->RefreshSupport();
+}
+
+void WorldMap::DropTowersOf(GameObject& visual) {
+    std::erase_if(field->Towers, [&](const Handle<Tower>& t) {
+        const Tower* tower = t.Get();
+        return !tower || &tower->gameObject == &visual || tower->gameObject.IsChildOf(&visual);
+    });
 }
 
 void WorldMap::BuildCity(const CityData& city, bool refresh) {
-    if (auto it = cityVisuals.find(city.id); it != cityVisuals.end()) Destroy(it->second.Get());
+    if (auto it = cityVisuals.find(city.id); it != cityVisuals.end() && it->second) {
+        DropTowersOf(*it->second);
+        Destroy(it->second.Get());
+    }
     field->SetBlock(city.Block(), true);
 
     GameObject* visual = BuildCityVisual(city, *field, city.Block(), *root, city.clan, ClanColor(city.clan), city.isPlayer);
@@ -229,10 +246,10 @@ void WorldMap::BuildCity(const CityData& city, bool refresh) {
     } else {
         GameObject* flag = Child(*visual, "WhiteFlag", 1.1f);
         flag->transform.SetPosition(p + Vec3{0.45f, 0.6f, 0.0f});
-        SpriteRenderer* sr = SpriteFactory::AddArt(*flag, "flag_white", Shape::Triangle, Color::White(), 11);
-        // Shown only while the city is shielded.
-        sr->SetEnabled(WorldData::Now() < city.shieldUntil);
+        SpriteFactory::AddArt(*flag, "flag_white", Shape::Triangle, Color::White(), 11);
+        flag->AddComponent<SurrenderFlag>()->city = &city;
     }
+    if (refresh) field->RefreshSupport();
 }
 
 GameObject* WorldMap::BuildCityVisual(const CityData& city, SeaField& onField, CellRect block, GameObject& parent,
@@ -264,12 +281,18 @@ GameObject* WorldMap::AddTower(const TowerDef& def, int level, Cell cell, SeaFie
                                int team, bool mine) {
     GameObject* object = GameObject::Create(std::string(def.name), &parent);
     object->transform.SetPosition(onField.CellCenter(cell));
+    Tower* tower = object->AddComponent<Tower>();
+    tower->Init(def, &onField, cell, team, mine);
+    tower->SetLevel(level);
+    onField.Towers.emplace_back(tower);
     return object;
 }
 
 void WorldMap::DecoratePlayerCity(GameObject& visual) {
     if (Vacation::Active()) {
+        // The towers rest and the whole city fades while the captain is away.
         EachDescendant(visual, [](GameObject& o) {
+            for (Tower* t : o.GetComponents<Tower>()) t->SetEnabled(false);
             for (SpriteRenderer* sr : o.GetComponents<SpriteRenderer>()) sr->color.a = 0.4f;
         });
     }
@@ -283,10 +306,12 @@ void WorldMap::DecoratePlayerCity(GameObject& visual) {
     GameObject* aura = Child(visual, "TroveAura", 4.6f + 0.1f * static_cast<float>(t));
     aura->transform.SetPosition(p);
     SpriteFactory::AddArt(*aura, "fx_glow", Shape::Circle, c, 1, c.WithAlpha(0.55f));
+    aura->AddComponent<TroveAura>()->spin = 0.0f;
     if (t >= 7) {
         GameObject* rays = Child(visual, "TroveRays", 5.2f + 0.15f * static_cast<float>(t));
         rays->transform.SetPosition(p);
         SpriteFactory::AddArt(*rays, "fx_rays", Shape::Circle, c, 1, c.WithAlpha(0.3f));
+        rays->AddComponent<TroveAura>()->spin = t < 15 ? 12.0f : 25.0f;
     }
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "battle/defs.h"
+#include "battle/sea_field.h"
+#include "battle/tower.h"
+#include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "world/regions.h"
 #include "worldmap/map_fixture.h"
@@ -95,6 +98,16 @@ TEST(WorldMapScene, TowersPerRegionAndMonsterBites) {
         }
     }
     EXPECT_GT(monsters, 0);
+
+    // Every tower standing in the scene is on the field once; rebuilding a
+    // city or the places takes the old towers off before adding the new.
+    const std::size_t standing = Scene::FindObjectsOfType<Tower>().size();
+    EXPECT_EQ(m.map->field->Towers.size(), standing);
+    m.map->BuildCity(*WorldData::Player(), true);
+    m.map->RefreshNpcs();
+    m.map->BuildCity(*WorldData::Player(), true);
+    EXPECT_EQ(m.map->field->Towers.size(), standing);
+    EXPECT_EQ(Scene::FindObjectsOfType<Tower>().size(), standing);
 }
 
 // At captain level 1 the three outer regions lie under mist and a lock,
