@@ -18,11 +18,12 @@ using namespace qv;
 
 class StoreFolder {
 public:
-    StoreFolder() : path_(std::filesystem::temp_directory_path() / ("qv-world-bench-" + std::to_string(::getpid()))) {
+    explicit StoreFolder(bool onDisk = true) : path_(std::filesystem::temp_directory_path() / ("qv-world-bench-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         Log::SetQuiet(true);
         Clock::UseVirtual(1772409600.0);
-        Prefs::Open(path_.string());
+        if (onDisk) Prefs::Open(path_.string());
+        else Prefs::OpenInMemory();
         WorldData::Reset();
     }
     ~StoreFolder() {
@@ -37,8 +38,9 @@ private:
 
 // A new world as Load makes it, short of saving: the fixed world, newcomer
 // protection, the starting places, the regions and every harbour.
+// Arg 1: the store on disk (the new world's Pearls are flushed at once); 0: in memory.
 void BM_GenerateWorld(benchmark::State& state) {
-    StoreFolder store;
+    StoreFolder store(state.range(0) != 0);
     for (auto _ : state) {
         std::unique_ptr<WorldSave> s = WorldData::Generate();
         WorldData::GiveNewcomerProtection(*s);
@@ -48,7 +50,7 @@ void BM_GenerateWorld(benchmark::State& state) {
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_GenerateWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateWorld)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWorld(benchmark::State& state) {
     StoreFolder store;
