@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -45,7 +46,7 @@ protected:
     void SetUp() override {
         Clock::UseVirtual(1.7e9);
         Prefs::OpenInMemory();
-        art = fs::path(::testing::TempDir()) / "qv_app_art";
+        art = fs::path(::testing::TempDir()) / ("qv_app_art_" + std::to_string(::getpid()));
         fs::remove_all(art);
         fs::create_directories(art);
         SpriteFactory::Reset(art.string());

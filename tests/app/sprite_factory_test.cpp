@@ -1,6 +1,7 @@
 #include "app/sprite_factory.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 class SpriteFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "qv_art_test";
+        root = fs::path(::testing::TempDir()) / ("qv_art_test_" + std::to_string(::getpid()));
         fs::remove_all(root);
         folder = root / "Art";
         fs::create_directories(folder);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -31,7 +32,7 @@ protected:
         Gui::Reset();
         Gui::Install();
         Ui::Reset();
-        art = fs::path(::testing::TempDir()) / "qv_ui_art";
+        art = fs::path(::testing::TempDir()) / ("qv_ui_art_" + std::to_string(::getpid()));
         fs::remove_all(art);
         fs::create_directories(art);
         SpriteFactory::Reset(art.string());
