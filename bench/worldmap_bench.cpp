@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/sprite_factory.h"
+#include "app/start_screen.h"
+#include "app/ui.h"
+#include "platform/camera.h"
+#include "platform/capture.h"
+#include "platform/clock.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/gui.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "world/world_data.h"
+#include "worldmap/world_map.h"
+
+namespace qv {
+namespace {
+
+// The generated world shown on the map at 1920 x 1080, its GUI drawn.
+struct MapBench {
+    std::unique_ptr<Engine> engine;
+    WorldMap* map = nullptr;
+
+    explicit MapBench(float zoom) {
+        Log::SetQuiet(true);
+        Clock::UseVirtual(1.7e9, 1.0 / 60.0);
+        Prefs::OpenInMemory();
+        std::string error;
+        if (!Gui::Start(&error)) Log::Exception(error);
+        Ui::Reset();
+        EngineOptions options;
+        options.width = 1920;
+        options.height = 1080;
+        engine = std::make_unique<Engine>(options);
+        StartScreen::Showing = false;
+        WorldData::Reset();
+        WorldData::Load();
+        GameObject* cameraObject = GameObject::Create("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        Camera* camera = cameraObject->AddComponent<Camera>();
+        map = GameObject::Create("Quillaven")->AddComponent<WorldMap>();
+        map->Init(camera);
+        map->Show();
+        map->camZoom = zoom;
+        // Texts, fog and sprites made once before timing.
+        for (int i = 0; i < 3; ++i) engine->Step();
+    }
+    ~MapBench() {
+        engine.reset();
+        WorldData::Reset();
+        Prefs::Close();
+    }
+};
+
+// One whole frame: input, camera, the map's update, the scene's draw list and every GUI pass.
+void BM_WorldMapFrame(benchmark::State& state) {
+    MapBench bench(static_cast<float>(state.range(0)) / 10.0f);
+    for (auto _ : state) bench.engine->Step();
+    state.counters["items"] = static_cast<double>(DrawList::Last().items.size());
+}
+BENCHMARK(BM_WorldMapFrame)->Arg(65)->Arg(180)->Unit(benchmark::kMicrosecond);
+
+// That frame's draw list turned into pixels by the headless renderer.
+void BM_WorldMapPixels(benchmark::State& state) {
+    MapBench bench(static_cast<float>(state.range(0)) / 10.0f);
+    CapturedImage image;
+    for (auto _ : state) benchmark::DoNotOptimize(Capture::ReadPixels(image));
+}
+BENCHMARK(BM_WorldMapPixels)->Arg(65)->Arg(180)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv
