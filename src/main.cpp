@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "platform/application.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
@@ -157,10 +158,13 @@ int main(int argc, char** argv) {
             qv::Prefs::Close();
             return 1;
         }
+        // Headless runs are silent: the null backend keeps the voices.
+        qv::Audio::Init(options.headless);
         qv::App::Boot();
 
         engine.Run(options.frames);
         if (!options.shot.empty() && !qv::Capture::SavePng(options.shot)) exitCode = 1;
+        qv::Audio::Shutdown();
     }
     qv::Prefs::Close();
     return exitCode;
