@@ -48,6 +48,7 @@ void Enemy::Init(const EnemyDef& def, IBattlefield* board, float hpScale, float 
     speed_ = def.speed * speedScale;
     wobbleOffset_ = Random::Value() * 10.0f;
     transform.SetPosition(spawnPosition);
+    position_ = spawnPosition;
     NextCell = firstCell;
     targetPos_ = board ? board->CellCenter(firstCell) : spawnPosition;
     const float scale = def.size * (elite ? 1.35f : 1.0f);
@@ -91,7 +92,7 @@ void Enemy::TakeDamage(float amount) {
     SetHealthBar(std::clamp(HealthShare(), 0.0f, 1.0f));
     if (Hp > 0.0f) return;
     const bool big = IsElite || IsBoss;
-    Fx::Sink(transform.Position(), Def.color, gameObject.Parent(), big);
+    Fx::Sink(position_, Def.color, gameObject.Parent(), big);
     Sound::Play(Sfx::Sink, big ? 0.8f : 0.5f);
     if (field_) field_->EnemyKilled(*this);
     gameObject.Destroy();
@@ -106,9 +107,8 @@ void Enemy::HealShare(float share) {
 void Enemy::FaceToward(Vec3 point, float maxDegrees, bool instant) {
     GameObject* body = body_.Get();
     if (!body) return;
-    const Vec3 here = transform.Position();
-    const float dx = point.x - here.x;
-    const float dy = point.y - here.y;
+    const float dx = point.x - position_.x;
+    const float dy = point.y - position_.y;
     if (dx * dx + dy * dy < 0.0001f) return;
     const float wanted = Facing::Toward(dx, dy);
     body->transform.SetLocalRotation(
@@ -134,8 +134,9 @@ void Enemy::Update() {
     if (!field_) return;
     const float dt = Time::DeltaTime();
     const float step = speed_ * field_->SpeedFactorFor(*this) * dt;
-    const Vec3 position = MoveTowards(transform.Position(), targetPos_, step);
+    const Vec3 position = MoveTowards(position_, targetPos_, step);
     transform.SetPosition(position);
+    position_ = position;
     FaceToward(targetPos_, 300.0f * dt, false);
     Wobble();
     if (RegenPerSecond > 0.0f && Hp < maxHp_ && Alive()) {

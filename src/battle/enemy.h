@@ -39,6 +39,10 @@ public:
     Cell NextCell;
 
     bool Alive() const { return Hp > 0.0f; }
+    // World position as of its last move. A ship moves only by itself and the
+    // boards' roots stay put while ships sail, so towers and shots read this
+    // instead of walking the transform chain for every ship in every frame.
+    Vec3 WorldPosition() const { return position_; }
     int Reward() const { return ExtraReward + Def.reward * (IsElite ? 3 : 1); }
     float HealthShare() const { return maxHp_ == 0.0f ? 0.0f : Hp / maxHp_; }
     float MaxHp() const { return maxHp_; }
@@ -57,6 +61,7 @@ private:
     void SetHealthBar(float fraction);
     void Wobble();
 
+    Vec3 position_;
     Vec3 targetPos_;
     Cell heading_{1, 0};
     bool exiting_ = false;

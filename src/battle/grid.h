@@ -46,6 +46,10 @@ public:
         return cells_[Index(c)];
     }
 
+    // The cells in storage order: index x * Height + y.
+    Store* Data() { return cells_.data(); }
+    const Store* Data() const { return cells_.data(); }
+
 private:
     std::size_t Index(Cell c) const {
         return static_cast<std::size_t>(c.x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(c.y);

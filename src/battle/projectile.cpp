@@ -41,7 +41,7 @@ void Projectile::Update() {
         gameObject.Destroy();
         return;
     }
-    const Vec3 p = target->transform.Position();
+    const Vec3 p = target->WorldPosition();
     Vec3 here = transform.Position();
     const Vec3 toward = p - here;
     if (pointsForward_ && toward.x * toward.x + toward.y * toward.y + toward.z * toward.z > 0.0001f)
@@ -67,7 +67,7 @@ void Projectile::Hit(Vec3 p, Enemy& target) {
             Enemy* ship = h.Get();
             if (!ship || !ship->Alive()) continue;
             if (source && !field_->CanTarget(*source, *ship)) continue;
-            const Vec3 d = ship->transform.Position() - p;
+            const Vec3 d = ship->WorldPosition() - p;
             if (d.x * d.x + d.y * d.y + d.z * d.z > reach) continue;
             ship->TakeDamage(damage_);
         }

@@ -63,24 +63,40 @@ std::vector<Cell> SeaField::OpenCellsAround(CellRect block, bool diving) const {
 
 void SeaField::Distances(Grid<int>& dist, const std::vector<Cell>& goals, bool diving) const {
     dist.Reset(width_, height_, -1);
-    queue_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    const int w = width_;
+    const int h = height_;
+    const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    // Flat passability and a queue of one entry per cell: every cell joins at most once.
+    open_.resize(cells);
+    queue_.resize(cells);
+    const std::uint8_t* blocked = Blocked.Data();
+    const std::uint8_t* reef = Reef.Data();
+    for (std::size_t i = 0; i < cells; ++i) open_[i] = !blocked[i] || (diving && reef[i]);
+    int* d = dist.Data();
     std::size_t head = 0;
     std::size_t tail = 0;
     for (Cell g : goals) {
-        if (!Passable(g, diving) || dist[g] != -1) continue;
-        dist[g] = 0;
+        if (!InBounds(g)) continue;
+        const std::size_t i = static_cast<std::size_t>(g.x) * h + g.y;
+        if (!open_[i] || d[i] != -1) continue;
+        d[i] = 0;
         queue_[tail++] = g;
     }
-    // Every cell joins the queue at most once, so the scratch never overflows.
+    const std::size_t column = static_cast<std::size_t>(h);
     while (head < tail) {
         const Cell c = queue_[head++];
-        const int next = dist[c] + 1;
-        for (Cell d : Directions) {
-            const Cell n = c + d;
-            if (!Passable(n, diving) || dist[n] != -1) continue;
-            dist[n] = next;
+        const std::size_t i = static_cast<std::size_t>(c.x) * column + c.y;
+        const int next = d[i] + 1;
+        auto visit = [&](std::size_t j, Cell n) {
+            if (!open_[j] || d[j] != -1) return;
+            d[j] = next;
             queue_[tail++] = n;
-        }
+        };
+        // Right, Up, Down, Left.
+        if (c.x + 1 < w) visit(i + column, {c.x + 1, c.y});
+        if (c.y + 1 < h) visit(i + 1, {c.x, c.y + 1});
+        if (c.y > 0) visit(i - 1, {c.x, c.y - 1});
+        if (c.x > 0) visit(i - column, {c.x - 1, c.y});
     }
 }
 
@@ -169,18 +185,18 @@ bool SeaField::IsGoalCell(const Enemy& ship, Cell c) const {
 
 Vec3 SeaField::GoalPosition(const Enemy& ship) const {
     const Route* r = RouteAt(ship.Route);
-    return r ? r->target : ship.transform.Position();
+    return r ? r->target : ship.WorldPosition();
 }
 
 bool SeaField::IsReef(Cell c) const { return Reef.Get(c, false); }
 
 float SeaField::SpeedFactorFor(const Enemy& ship) const {
     float factor = 1.0f;
-    const Vec3 at = ship.transform.Position();
-    for (const Handle<Tower>& h : whirlpools_) {
-        const Tower* t = h.Get();
+    const Vec3 at = ship.WorldPosition();
+    for (const Slowing& s : whirlpools_) {
+        const Tower* t = s.tower.Get();
         if (!t || t->Team != ship.TargetTeam) continue;
-        const Vec3 d = t->transform.Position() - at;
+        const Vec3 d = s.position - at;
         const float range = t->Range();
         if (d.x * d.x + d.y * d.y + d.z * d.z > range * range) continue;
         factor = std::min(factor, 1.0f - t->Slow());
@@ -200,7 +216,7 @@ void SeaField::RefreshSupport() {
     boosts_.clear();
     whirlpools_.clear();
     for (const Handle<Tower>& h : Towers)
-        if (h->Def.slow > 0.0f) whirlpools_.push_back(h);
+        if (h->Def.slow > 0.0f) whirlpools_.push_back({h, h->transform.Position()});
     for (const Handle<Tower>& lh : Towers) {
         const Tower& lighthouse = *lh;
         if (lighthouse.Def.type != TowerType::Lighthouse) continue;
@@ -226,7 +242,7 @@ void SeaField::HealAround(Tower& spring, float share) {
     for (const Handle<Enemy>& h : enemies_) {
         Enemy* ship = h.Get();
         if (!ship || ship->AttackerTeam != spring.Team) continue;
-        const Vec3 d = ship->transform.Position() - at;
+        const Vec3 d = ship->WorldPosition() - at;
         if (d.x * d.x + d.y * d.y + d.z * d.z > range * range) continue;
         ship->HealShare(share);
         healed = true;

@@ -7,6 +7,7 @@
 // its owner learns of sunk ships, arrived ships and healing pulses.
 // A plain object created and owned by one screen; it keeps no scene objects.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -110,8 +111,15 @@ private:
     std::vector<Handle<Enemy>> enemies_;
     std::vector<Route> routes_;
     std::unordered_map<ObjectId, float> boosts_;  // tower -> damage factor
-    std::vector<Handle<Tower>> whirlpools_;
-    mutable std::vector<Cell> queue_;  // breadth-first scratch, one cell per board cell
+    // Towers stand still between refreshes, so their places are kept with them.
+    struct Slowing {
+        Handle<Tower> tower;
+        Vec3 position;
+    };
+    std::vector<Slowing> whirlpools_;
+    // Breadth-first scratch, one entry per board cell.
+    mutable std::vector<Cell> queue_;
+    mutable std::vector<std::uint8_t> open_;
 };
 
 }  // namespace qv

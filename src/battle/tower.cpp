@@ -159,8 +159,7 @@ void Tower::Update() {
     }
 }
 
-Enemy* Tower::PickTarget() const {
-    const Vec3 here = transform.Position();
+Enemy* Tower::PickTarget(Vec3 here) const {
     const float range = Range();
     const float reach = range * range;
     Enemy* best = nullptr;
@@ -169,7 +168,7 @@ Enemy* Tower::PickTarget() const {
     for (const Handle<Enemy>& h : field_->Enemies()) {
         Enemy* ship = h.Get();
         if (!ship || !ship->Alive() || !(ship->Remaining < bestRemaining)) continue;
-        const Vec3 d = ship->transform.Position() - here;
+        const Vec3 d = ship->WorldPosition() - here;
         if (d.x * d.x + d.y * d.y + d.z * d.z > reach) continue;
         if (!field_->CanTarget(*this, *ship)) continue;
         best = ship;
@@ -184,10 +183,10 @@ void Tower::UpdateShooter(float dt) {
     const bool turns = Def.TurretTurns();
     // Only a turning turret needs its target while reloading.
     if (!turns && cooldown_ > 0.0f) return;
-    Enemy* target = PickTarget();
-    if (!target) return;
     const Vec3 here = transform.Position();
-    const Vec3 there = target->transform.Position();
+    Enemy* target = PickTarget(here);
+    if (!target) return;
+    const Vec3 there = target->WorldPosition();
     if (turns) {
         if (GameObject* turret = turret_.Get()) {
             const float wanted = Facing::Toward(there.x - here.x, there.y - here.y);

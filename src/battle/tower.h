@@ -10,6 +10,7 @@
 #include "battle/tower_def.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
+#include "platform/vec.h"
 
 namespace qv {
 
@@ -55,7 +56,7 @@ private:
     float Gain() const;
     void ShowLevel();
     void UpdateShooter(float dt);
-    Enemy* PickTarget() const;
+    Enemy* PickTarget(Vec3 here) const;
 
     IBattlefield* field_ = nullptr;
     Handle<GameObject> turret_;
