@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/hints.h"
 #include "app/sea_shimmer.h"
+#include "app/tutorial.h"
 #include "app/sprite_factory.h"
 #include "battle/sea_field.h"
 #include "battle/trove_aura.h"
@@ -61,6 +62,10 @@ void WorldMap::Show() {
     }
     ApplyCamera();
 
+    Tutorial::OnScreen(
+        Tutorial::Where::World, [this](std::string_view what) { return TutorialPoint(what); },
+        [this](std::string_view what) { TutorialFocus(what); });
+    Tutorial::Event("world_opened");
     if (const CityData* me = WorldData::Player(); me && WorldData::IsNewcomer(*me)) Hints::Trigger("newcaptain");
     Hints::Trigger("event");
     OfferPopups();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/hints.h"
+#include "app/tutorial.h"
 #include "app/ui.h"
 #include "audio/sound.h"
 #include "battle/sea_field.h"
@@ -128,7 +129,9 @@ void WorldMap::Tap(Vec2 screen) {
         const auto it = std::find(WorldData::SlotOffsets.begin(), WorldData::SlotOffsets.end(), o);
         selSlot = static_cast<int>(it - WorldData::SlotOffsets.begin());
         sel = Sel::MySlot;
-        // The tutorial hears "slot_selected" for an empty slot once it listens.
+        const bool empty = selSlot >= static_cast<int>(city->slotType.size()) ||
+                           city->slotType[static_cast<std::size_t>(selSlot)] < 0;
+        if (empty) Tutorial::Event("slot_selected");
         return;
     }
     if (const int npc = WorldData::NpcAt(plot.x, plot.y); npc >= 0) {
@@ -142,7 +145,8 @@ void WorldMap::Tap(Vec2 screen) {
         selClan = clan;
         sel = Sel::Catch;
         HighlightPlot(plot);
-        // The tutorial hears "catch_selected" for a rival Catch once it listens.
+        const ClanData& c = WorldData::S->clans[static_cast<std::size_t>(clan)];
+        if (!c.isPlayers) Tutorial::Event("catch_selected");
         return;
     }
     sel = Sel::OpenSea;
