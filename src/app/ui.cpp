@@ -51,7 +51,13 @@ void Ui::Begin() {
         s.warn = s.center;
         s.warn.fontStyle = FontStyle::Bold;
         s.warn.normal.textColor = Color{1, 0.75f, 0.45f, 1};
+        s.label.name = "Label";
+        s.center.name = "Center";
+        s.small.name = "Small";
+        s.title.name = "Title";
+        s.warn.name = "Warn";
         s.button = skin.button;
+        s.button.name = "Button";
         s.button.wordWrap = true;
         s.button.richText = true;
         styles_ = std::move(s);
@@ -134,6 +140,7 @@ bool Ui::IconBtn(const Rect& r, std::string_view icon, std::string_view text, bo
     const bool clicked = Btn(r, {}, enabled);
     if (!caption_) {
         caption_ = Center();
+        caption_->name = "caption";
         caption_->alignment = TextAnchor::MiddleCenter;
         caption_->wordWrap = false;
         caption_->clipping = TextClipping::Overflow;

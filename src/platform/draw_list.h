@@ -24,6 +24,9 @@ namespace qv {
 
 enum class DrawKind { Sprite, Texture, Text, Box };
 
+// The GUI element an item was drawn for (None for scene sprites).
+enum class GuiElement { None, Label, Button, Box, Texture };
+
 struct DrawItem {
     DrawKind kind = DrawKind::Sprite;
     // Nothing: a solid quad in colour.
@@ -50,6 +53,8 @@ struct DrawItem {
     bool italic = false;
     bool enabled = true;       // GUI enabled flag in force
     int depth = 0;             // GUI depth of the drawing component
+    GuiElement element = GuiElement::None;
+    std::string style;         // name of the GUI style drawn with
 
     // Destination corners from an axis-aligned rect (y down) through a matrix.
     void SetQuad(const Rect& destination, const Affine2& transform = {});

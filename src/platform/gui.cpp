@@ -40,9 +40,10 @@ bool Repainting() { return State().event.type == EventType::Repaint; }
 
 Color Dimmed(Color c, bool enabled) { return enabled ? c : c.WithAlpha(c.a * kDisabledAlpha); }
 
-DrawItem BaseItem(DrawKind kind, const Rect& rect, bool enabled) {
+DrawItem BaseItem(DrawKind kind, GuiElement element, const Rect& rect, bool enabled) {
     DrawItem item;
     item.kind = kind;
+    item.element = element;
     item.rect = rect;
     item.matrix = Gui::matrix;
     item.enabled = enabled;
@@ -50,11 +51,13 @@ DrawItem BaseItem(DrawKind kind, const Rect& rect, bool enabled) {
     return item;
 }
 
-// A solid quad (no texture) over rect in colour.
-void Fill(const Rect& rect, Color color, bool enabled, std::string_view text = {}) {
+// A solid quad (no texture) over rect in colour; element rect is the whole element's.
+void Fill(const Rect& rect, Color color, GuiElement element, const Rect& elementRect, const GuiStyle& style, bool enabled,
+          std::string_view text = {}) {
     if (color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
-    DrawItem item = BaseItem(DrawKind::Box, rect, enabled);
+    DrawItem item = BaseItem(DrawKind::Box, element, elementRect, enabled);
     item.color = color;
+    item.style = style.name;
     item.text = std::string(text);
     item.SetQuad(rect, Gui::matrix);
     DrawList::Current().Add(std::move(item));
@@ -62,19 +65,20 @@ void Fill(const Rect& rect, Color color, bool enabled, std::string_view text = {
 
 // The style's background and frame for one look; the first quad carries text
 // so tools can find the element by it.
-void DrawBackground(const Rect& rect, const GuiStyle& style, const GuiStyleState& look, bool enabled, std::string_view text) {
+void DrawBackground(GuiElement element, const Rect& rect, const GuiStyle& style, const GuiStyleState& look, bool enabled,
+                    std::string_view text) {
     const Color tint = Gui::color;
     const Color fill = Dimmed(look.background * tint, enabled);
     const Color edge = Dimmed(look.border * tint, enabled);
     const float b = std::min({style.borderWidth, rect.width * 0.5f, rect.height * 0.5f});
     if (b > 0.0f && edge.a > 0.0f) {
-        Fill(Rect{rect.x + b, rect.y + b, rect.width - 2 * b, rect.height - 2 * b}, fill, enabled, text);
-        Fill(Rect{rect.x, rect.y, rect.width, b}, edge, enabled);
-        Fill(Rect{rect.x, rect.yMax() - b, rect.width, b}, edge, enabled);
-        Fill(Rect{rect.x, rect.y + b, b, rect.height - 2 * b}, edge, enabled);
-        Fill(Rect{rect.xMax() - b, rect.y + b, b, rect.height - 2 * b}, edge, enabled);
+        Fill(Rect{rect.x + b, rect.y + b, rect.width - 2 * b, rect.height - 2 * b}, fill, element, rect, style, enabled, text);
+        Fill(Rect{rect.x, rect.y, rect.width, b}, edge, element, rect, style, enabled);
+        Fill(Rect{rect.x, rect.yMax() - b, rect.width, b}, edge, element, rect, style, enabled);
+        Fill(Rect{rect.x, rect.y + b, b, rect.height - 2 * b}, edge, element, rect, style, enabled);
+        Fill(Rect{rect.xMax() - b, rect.y + b, b, rect.height - 2 * b}, edge, element, rect, style, enabled);
     } else {
-        Fill(rect, fill, enabled, text);
+        Fill(rect, fill, element, rect, style, enabled, text);
     }
 }
 
@@ -88,7 +92,8 @@ bool ScreenClip(const Rect& rect, Rect& out) {
     return true;
 }
 
-void DrawText(const Rect& rect, std::string_view text, const GuiStyle& style, const GuiStyleState& look, bool enabled) {
+void DrawText(GuiElement element, const Rect& rect, std::string_view text, const GuiStyle& style, const GuiStyleState& look,
+              bool enabled) {
     if (text.empty()) return;
     const Rect content = style.padding.Remove(rect);
     const TextFormat format = style.Format(look.textColor);
@@ -102,7 +107,8 @@ void DrawText(const Rect& rect, std::string_view text, const GuiStyle& style, co
         // Whole pixels keep glyphs crisp.
         at = {std::floor(at.x + 0.5f), std::floor(at.y + 0.5f)};
         const Rect dest{at.x, at.y, piece.width, piece.height};
-        DrawItem item = BaseItem(DrawKind::Text, rect, enabled);
+        DrawItem item = BaseItem(DrawKind::Text, element, rect, enabled);
+        item.style = style.name;
         item.texture = texture;
         item.source = Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
         item.SetQuad(dest, Gui::matrix);
@@ -169,13 +175,13 @@ Event& Event::Current() { return State().event; }
 
 void Gui::Label(const Rect& rect, std::string_view text, const GuiStyle& style) {
     if (!Repainting()) return;
-    DrawText(rect, text, style, style.normal, enabled);
+    DrawText(GuiElement::Label, rect, text, style, style.normal, enabled);
 }
 
 void Gui::Box(const Rect& rect, std::string_view text, const GuiStyle& style) {
     if (!Repainting()) return;
-    DrawBackground(rect, style, style.normal, enabled, text);
-    DrawText(rect, text, style, style.normal, enabled);
+    DrawBackground(GuiElement::Box, rect, style, style.normal, enabled, text);
+    DrawText(GuiElement::Box, rect, text, style, style.normal, enabled);
 }
 
 bool Gui::Button(const Rect& rect, std::string_view text, const GuiStyle& style) {
@@ -205,8 +211,8 @@ bool Gui::Button(const Rect& rect, std::string_view text, const GuiStyle& style)
                 look = GuiLook::Active;
             }
             const GuiStyleState& state = style.State(look);
-            DrawBackground(rect, style, state, enabled, text.empty() ? std::string_view(" ") : text);
-            DrawText(rect, text, style, state, enabled);
+            DrawBackground(GuiElement::Button, rect, style, state, enabled, text);
+            DrawText(GuiElement::Button, rect, text, style, state, enabled);
             return false;
         }
         default:
@@ -241,7 +247,7 @@ void Gui::DrawTexture(const Rect& rect, const std::shared_ptr<const Texture>& te
             }
         }
     }
-    DrawItem item = BaseItem(DrawKind::Texture, rect, enabled);
+    DrawItem item = BaseItem(DrawKind::Texture, GuiElement::Texture, rect, enabled);
     item.texture = texture;
     item.source = source;
     item.SetQuad(dest, matrix);

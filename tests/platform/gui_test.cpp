@@ -249,6 +249,9 @@ TEST_F(GuiTest, ButtonLooksFollowThePressAndTheEnabledFlag) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->color, style.normal.background.WithAlpha(style.normal.background.a * kDisabledAlpha));
     EXPECT_FALSE(b->enabled);
+    EXPECT_EQ(b->element, GuiElement::Button);
+    EXPECT_EQ(b->style, "button");
+    EXPECT_EQ(b->rect, (Rect{100, 100, 80, 40}));
 }
 
 TEST_F(GuiTest, ARotatedButtonIsHitWhereItIsDrawn) {

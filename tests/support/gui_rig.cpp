@@ -12,18 +12,21 @@ bool Matches(const DrawItem& item, std::string_view text) {
     return item.text == text || StripRichText(item.text) == text;
 }
 
-const DrawItem* FindKind(DrawKind kind, std::string_view text, const DrawList& list) {
+}  // namespace
+
+const DrawItem* FindButton(std::string_view text, const DrawList& list) {
     for (const DrawItem& item : list.items) {
-        if (item.kind == kind && Matches(item, text)) return &item;
+        if (item.element == GuiElement::Button && item.kind == DrawKind::Box && Matches(item, text)) return &item;
     }
     return nullptr;
 }
 
-}  // namespace
-
-const DrawItem* FindButton(std::string_view text, const DrawList& list) { return FindKind(DrawKind::Box, text, list); }
-
-const DrawItem* FindLabel(std::string_view text, const DrawList& list) { return FindKind(DrawKind::Text, text, list); }
+const DrawItem* FindLabel(std::string_view text, const DrawList& list) {
+    for (const DrawItem& item : list.items) {
+        if (item.kind == DrawKind::Text && Matches(item, text)) return &item;
+    }
+    return nullptr;
+}
 
 const DrawItem* FindDrawn(std::string_view text, const DrawList& list) {
     if (const DrawItem* b = FindButton(text, list)) return b;
