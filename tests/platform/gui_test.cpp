@@ -13,6 +13,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 #include "support/gui_rig.h"
 
 namespace qv {
@@ -302,6 +303,13 @@ TEST_F(GuiTest, LabelsDrawTheirMeasuredTextInTheirColours) {
         }
     }
     EXPECT_EQ(test::FindLabel("Gold 120"), pieces[0]);
+    // Later frames draw the same texts from the cache.
+    const auto rasterised = Text::Rasterised();
+    const auto laidOut = Text::LayoutsComputed();
+    Step(3);
+    EXPECT_EQ(Text::Rasterised(), rasterised);
+    EXPECT_EQ(Text::LayoutsComputed(), laidOut);
+    EXPECT_EQ(DrawList::Last().OfKind(DrawKind::Text).size(), 2u);
 }
 
 TEST_F(GuiTest, TexturesStretchFitAndCrop) {
