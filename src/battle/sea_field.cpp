@@ -241,7 +241,7 @@ void SeaField::HealAround(Tower& spring, float share) {
     bool healed = false;
     for (const Handle<Enemy>& h : enemies_) {
         Enemy* ship = h.Get();
-        if (!ship || ship->AttackerTeam != spring.Team) continue;
+        if (!ship || !ship->Alive() || ship->AttackerTeam != spring.Team) continue;
         const Vec3 d = ship->WorldPosition() - at;
         if (d.x * d.x + d.y * d.y + d.z * d.z > range * range) continue;
         ship->HealShare(share);

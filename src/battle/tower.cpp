@@ -122,12 +122,14 @@ void Tower::ShowLevel() {
     GameObject* turret = turret_.Get();
     GameObject* pips = pips_.Get();
     if (!turret || !pips) return;
-    const float s = (Def.type == TowerType::Fortress ? 0.6f : 0.8f) + 0.08f * static_cast<float>(Level - 1);
+    // Level is a public field: a stray value must not make a run of pips.
+    const int level = std::clamp(Level, 1, MaxLevel);
+    const float s = (Def.type == TowerType::Fortress ? 0.6f : 0.8f) + 0.08f * static_cast<float>(level - 1);
     turret->transform.SetLocalScale({s, s, 1.0f});
     for (GameObject* pip : pips->Children()) pip->Destroy();
     // Level 2: one pip in the middle; level 3: two pips 0.2 apart.
-    const float half = static_cast<float>(Level - 2) / 2.0f;
-    for (int i = 0; i <= Level - 2; ++i) {
+    const float half = static_cast<float>(level - 2) / 2.0f;
+    for (int i = 0; i <= level - 2; ++i) {
         GameObject* pip = Child("Pip", *pips, 0.14f);
         pip->transform.SetLocalPosition({(static_cast<float>(i) - half) * 0.2f, -0.38f, 0.0f});
         SpriteFactory::AddRenderer(*pip, Shape::Circle, PipColor, 8);

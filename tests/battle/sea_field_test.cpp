@@ -102,6 +102,16 @@ TEST_F(SeaFieldTest, SurfaceAndDivingMapsAndTheirShipLookups) {
     EXPECT_FALSE(field->IsReef({-1, 2}));
     EXPECT_TRUE(field->IsGoalCell(*boat, {3, 2}));
     EXPECT_FALSE(field->IsGoalCell(*boat, {4, 2}));
+
+    // A reef cuts only the surface way; a tower on the same cell cuts both.
+    field->Reef.Set({5, 2}, false);
+    const int walled = field->AddRoute({2, 2, 1, 1}, {});
+    const Enemy* diver = Ship(UnitType::Kraken, walled);
+    EXPECT_FLOAT_EQ(field->TilesToGoal(*diver, {4, 2}), 1.0f);
+    EXPECT_FLOAT_EQ(field->TilesToGoal(*diver, {6, 2}), 0.0f);
+    EXPECT_EQ(field->NextStep(*diver, {6, 2}, {-1, 0}), (Cell{6, 2}));
+    // The first route keeps the maps made when it was added.
+    EXPECT_FLOAT_EQ(field->TilesToGoal(*kraken, {6, 2}), 3.0f);
 }
 
 TEST_F(SeaFieldTest, EveryReachableCellHasANeighbourOneNearerAndNoneNearerStill) {

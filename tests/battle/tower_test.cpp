@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "battle/battle_rig.h"
 #include "battle/facing.h"
+#include "battle/harbor_piece.h"
 #include "platform/numbers.h"
 #include "world/building_type.h"
 #include "world/research_type.h"
@@ -192,6 +194,36 @@ TEST_F(TowerTest, ASpringPulsesOnItsFirstFrameAndThenOnceASecond) {
     EXPECT_EQ(pulses, 1);
     Step(92);  // 2.5 s after the first pulse
     EXPECT_EQ(pulses, 3);
+}
+
+// Harbour pieces and slot towers come from the saved world: types, cells and
+// levels may be anything, and the battle must still run.
+TEST_F(TowerTest, StoredPiecesOutOfRangeNeverBreakTheBattle) {
+    const HarborPiece pieces[] = {{99, -3, 42, 7}, {3, 3, -1, -5}, {2, 1, 3, 1000000}, {5, 1, 0, INT_MAX},
+                                  {-2147483647, 2147483647, 7, INT_MIN}};
+    for (const HarborPiece& piece : pieces) {
+        const TowerDef def = Defs::Tower(static_cast<TowerType>(piece.type));
+        const Cell cell{piece.x, piece.y};
+        GameObject* object = GameObject::Create("Piece", field->UnitsRoot());
+        object->transform.SetPosition(field->CellCenter(cell));
+        Tower* t = object->AddComponent<Tower>();
+        t->Init(def, field.get(), cell, 1, false);
+        if (!def.isWall) t->SetLevel(piece.level);
+        EXPECT_GE(t->Level, 1);
+        EXPECT_LE(t->Level, Tower::MaxLevel);
+        field->Towers.emplace_back(t);
+        field->Blocked.Set(cell, true);
+        if (def.isWall) field->Reef.Set(cell, true);
+    }
+    field->RefreshSupport();
+    const int r = field->AddRoute({11, 2, 1, 1}, field->CellCenter({11, 2}));
+    int gone = 0;
+    field->Killed = [&](Enemy&) { ++gone; };
+    field->Arrived = [&](Enemy&) { ++gone; };
+    AddShip(*field, UnitType::Boat, {0, 2}, field->CellCenter({0, 2}), 1, r);
+    AddShip(*field, static_cast<UnitType>(9), {0, 2}, field->CellCenter({0, 2}), 1, r);  // an empty row
+    Step(600);
+    EXPECT_EQ(gone, 1);  // the real Boat; the empty row has no hit points and never sails
 }
 
 }  // namespace
