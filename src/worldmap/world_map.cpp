@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/time.h"
+#include "world/events.h"
 #include "world/world_data.h"
 #include "worldmap/world_map_rally.h"
 
@@ -115,6 +116,34 @@ bool WorldMap::OpenTides() {
     if (!App::I) return false;
     App::I->ShowTides();
     return true;
+}
+
+void WorldMap::DebugPopup(int which) {
+    popup = which >= 0 && which <= static_cast<int>(Popup::Codex) ? static_cast<Popup>(which) : Popup::None;
+}
+
+void WorldMap::DebugEvent(int points) {
+    if (points < 0) {
+        popup = Popup::None;
+        return;
+    }
+    if (!WorldData::S) return;
+    Events::Sync();
+    WorldData::S->eventPoints = points;
+    popup = Popup::Event;
+}
+
+void WorldMap::DebugCodex(bool open) {
+    if (!open) {
+        popup = Popup::None;
+        return;
+    }
+    if (!WorldData::S) return;
+    std::vector<bool>& relics = WorldData::S->relics;
+    for (const int i : {0, 1, 2, 3, 5, 11}) {
+        if (i < static_cast<int>(relics.size())) relics[static_cast<std::size_t>(i)] = true;
+    }
+    popup = Popup::Codex;
 }
 
 bool WorldMap::MessageShowing() const { return Time::UnscaledTime() < messageUntil && !message.empty(); }

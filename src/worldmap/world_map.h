@@ -32,6 +32,7 @@
 #include "platform/scene_object.h"
 #include "platform/text.h"
 #include "platform/vec.h"
+#include "world/npc_data.h"
 #include "world/product.h"
 
 namespace qv {
@@ -188,8 +189,14 @@ public:
     void DrawRegionLabels(float bar);
 
     // --- Screenshot-tour entry points.
+    void DebugPopup(int which);
+    void DebugEvent(int points);
+    void DebugCodex(bool open);
     void DebugSelectMySlot(int slot);
     void DebugViewAll();
+    void DebugSelectNpc(NpcKind kind, int monster);
+    void DebugShowPlace(NpcKind kind) { DebugSelectNpc(kind, 0); }
+    void DebugSelectNewcomer();
 
 private:
     friend struct WorldMapProbe;  // tests reach the private message entry

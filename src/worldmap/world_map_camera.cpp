@@ -257,4 +257,34 @@ void WorldMap::DebugViewAll() {
     camPos = Origin + Vec3{27.0f, 18.0f, 0.0f};
 }
 
+void WorldMap::DebugSelectNpc(NpcKind kind, int monster) {
+    selNpc = -1;
+    if (!WorldData::S) return;
+    const auto& npcs = WorldData::S->npcs;
+    for (int i = 0; i < static_cast<int>(npcs.size()) && selNpc < 0; ++i) {
+        const NpcData& n = npcs[static_cast<std::size_t>(i)];
+        if (n.kind == kind && n.monster == monster) selNpc = i;
+    }
+    if (selNpc < 0) return;
+    const NpcData& n = npcs[static_cast<std::size_t>(selNpc)];
+    sel = Sel::Npc;
+    HighlightPlot({n.px, n.py});
+    camPos = NpcPos(selNpc);
+    camZoom = 6.5f;
+}
+
+void WorldMap::DebugSelectNewcomer() {
+    if (!WorldData::S) return;
+    const auto& cities = WorldData::S->cities;
+    for (int i = 0; i < static_cast<int>(cities.size()); ++i) {
+        const CityData& c = cities[static_cast<std::size_t>(i)];
+        if (c.isPlayer || !WorldData::IsNewcomer(c)) continue;
+        selCity = i;
+        sel = Sel::City;
+        HighlightPlot({c.px, c.py});
+        camPos = CityPos(c);
+        return;
+    }
+}
+
 }  // namespace qv

@@ -11,7 +11,9 @@
 #include "battle/tower.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
+#include "support/gui_rig.h"
 #include "world/regions.h"
+#include "world/vacation.h"
 #include "worldmap/map_fixture.h"
 
 namespace qv {
@@ -150,6 +152,86 @@ TEST(WorldMapScene, ShowAndHideSwitchTheRoot) {
     m.map->Show();
     EXPECT_EQ(m.map->root.Get(), before);
     EXPECT_TRUE(m.map->root->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+int TowersBelow(const GameObject& o) {
+    int n = 0;
+    for (const GameObject* c : o.Children()) n += (c->GetComponent<Tower>() ? 1 : 0) + TowersBelow(*c);
+    return n;
+}
+
+int FirstPlace(NpcKind kind) {
+    const auto& npcs = WorldData::S->npcs;
+    for (int i = 0; i < static_cast<int>(npcs.size()); ++i) {
+        if (npcs[static_cast<std::size_t>(i)].kind == kind) return i;
+    }
+    return -1;
+}
+
+TEST(WorldMapScene, HideoutsAndMonstersShowTheirStates) {
+    test::MapRig m;
+    const int h = FirstPlace(NpcKind::PirateHideout);
+    ASSERT_GE(h, 0);
+    NpcData& hideout = WorldData::S->npcs[static_cast<std::size_t>(h)];
+    ASSERT_TRUE(hideout.fort.has_value());
+    hideout.fort->shieldUntil = WorldData::Now() + 3600.0;  // burned: rebuilding
+    m.map->BuildNpc(h);
+    GameObject* place = m.map->npcVisuals.at(h).Get();
+    EXPECT_NE(place->FindChild("Ruins"), nullptr);
+    EXPECT_EQ(place->FindChild("Flag"), nullptr);
+    EXPECT_EQ(TowersBelow(*place), 0);
+    hideout.fort->shieldUntil = 0.0;
+    m.map->BuildNpc(h);
+    place = m.map->npcVisuals.at(h).Get();
+    EXPECT_EQ(place->FindChild("Ruins"), nullptr);
+    EXPECT_NE(place->FindChild("Flag"), nullptr);
+    EXPECT_NE(place->FindChild(hideout.fort->name), nullptr);
+    EXPECT_EQ(TowersBelow(*place), 1 + hideout.fort->TowerCount());
+
+    const int b = FirstPlace(NpcKind::Leviathan);
+    ASSERT_GE(b, 0);
+    WorldData::S->npcs[static_cast<std::size_t>(b)].readyAt = WorldData::Now() + 600.0;  // slain, waiting
+    m.map->BuildNpc(b);
+    place = m.map->npcVisuals.at(b).Get();
+    EXPECT_TRUE(m.map->npcShownAway.at(b));
+    EXPECT_EQ(TowersBelow(*place), 0);
+    ASSERT_NE(place->FindChild("Glow"), nullptr);
+    EXPECT_EQ(place->FindChild("Glow")->GetComponent<SpriteRenderer>()->color, (Color{0.6f, 0.8f, 1.0f, 0.08f}));
+}
+
+TEST(WorldMapScene, VacationRestsTheTowersAndCoversTheMap) {
+    test::MapRig m;
+    WorldData::S->vacationStart = WorldData::Now() - 10.0;
+    WorldData::S->vacationEnd = WorldData::Now() + 2.0 * 86400.0 + 3.0 * 3600.0 + 30.0;
+    ASSERT_TRUE(Vacation::Active());
+    m.map->BuildCity(*WorldData::Player(), true);
+    GameObject* visual = m.map->cityVisuals.at(WorldData::Player()->id).Get();
+    int towers = 0;
+    for (const GameObject* c : visual->Children()) {
+        for (const Tower* t : c->GetComponents<Tower>()) {
+            ++towers;
+            EXPECT_FALSE(t->Enabled());
+        }
+        // The empty-slot rings are added after the city is faded and keep their own look.
+        if (c->Name() == "EmptySlot") continue;
+        for (const SpriteRenderer* sr : c->GetComponents<SpriteRenderer>()) EXPECT_EQ(sr->color.a, 0.4f) << c->Name();
+    }
+    EXPECT_GE(towers, 1);
+
+    m.rig->Step(2);
+    EXPECT_NE(test::FindLabel("On vacation"), nullptr);
+    EXPECT_NE(test::FindLabel("Your city is protected for 2d 3h more.\nTowers are resting and pirates stay away. Enjoy your break!"), nullptr);
+    EXPECT_EQ(test::FindLabel("Goals"), nullptr);  // no top bar behind it
+    ASSERT_TRUE(test::Click("Come back early"));
+    m.rig->Step(1);
+    EXPECT_FALSE(Vacation::Active());
+    EXPECT_EQ(m.map->message, "Welcome back, Captain! Your towers are awake again.");
 }
 
 }  // namespace
