@@ -236,3 +236,42 @@ TEST(WorldMapScene, VacationRestsTheTowersAndCoversTheMap) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// A stored world is outside input: bad numbers build what they can and never crash.
+TEST(WorldMapScene, DamagedRecordsStillBuild) {
+    test::MapRig m;
+    WorldSave& s = *WorldData::S;
+    CityData bad = s.cities.back();
+    bad.id = 9001;
+    bad.name = "Damaged";
+    bad.clan = 77;
+    bad.px = 40;
+    bad.py = -3;
+    bad.hq = 99;
+    bad.slotType = {99, -5, 2};
+    bad.slotLevel = {};
+    s.cities.push_back(bad);
+    NpcData place = s.npcs.front();
+    place.kind = NpcKind::Leviathan;
+    place.monster = 12;
+    place.readyAt = 0.0;
+    place.level = -4;
+    s.npcs.push_back(place);
+
+    m.map->BuildCity(s.cities.back(), true);
+    m.map->BuildNpc(static_cast<int>(s.npcs.size()) - 1);
+    GameObject* visual = m.map->cityVisuals.at(9001).Get();
+    ASSERT_NE(visual, nullptr);
+    // The Fortress and the one valid slot (a Bell); the unknown tower types are left out.
+    EXPECT_EQ(TowersUnder(*visual), 2);
+    EXPECT_EQ(WorldMap::ClanColor(77), (Color{0.7f, 0.7f, 0.7f, 1.0f}));
+    m.rig->Step(3);
+    m.map->camZoom = WorldMap::MaxZoom;
+    m.rig->Step(2);
+}
+
+}  // namespace
+}  // namespace qv

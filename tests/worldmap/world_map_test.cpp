@@ -172,3 +172,37 @@ TEST(WorldMapGui, SpanReadsDaysHoursAndMinutes) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(WorldMapGui, TopBarButtonsOpenTheirPopups) {
+    struct Case {
+        const char* button;
+        WorldMap::Popup popup;
+    };
+    const Case cases[] = {
+        {"Event", WorldMap::Popup::Event},
+        {"Codex 0/32", WorldMap::Popup::Codex},
+        {"Shop", WorldMap::Popup::Shop},
+        {"Goals", WorldMap::Popup::Goals},
+    };
+    test::MapRig m;
+    m.rig->Step(2);
+    for (const Case& c : cases) {
+        m.map->popup = WorldMap::Popup::None;
+        m.rig->Step(1);
+        ASSERT_TRUE(test::Click(c.button)) << c.button;
+        m.rig->Step(1);
+        EXPECT_EQ(m.map->popup, c.popup) << c.button;
+        // With the popup open the bar is inert: a second click changes nothing.
+        m.map->popup = WorldMap::Popup::Daily;
+        m.rig->Step(1);
+        ASSERT_TRUE(test::Click(c.button));
+        m.rig->Step(1);
+        EXPECT_EQ(m.map->popup, WorldMap::Popup::Daily) << c.button;
+    }
+}
+
+}  // namespace
+}  // namespace qv
