@@ -206,3 +206,31 @@ TEST(WorldMapGui, TopBarButtonsOpenTheirPopups) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Zoomed out past 9 only the clan tags stay over the cities; region names appear from 7 on.
+TEST(WorldMapGui, NamesGiveWayToTagsWhenZoomedOut) {
+    test::MapRig m;
+    const WorldSave& s = *WorldData::S;
+    const CityData* member = nullptr;
+    for (const CityData& c : s.cities) {
+        if (!c.isPlayer && c.clan >= 0 && WorldData::Now() >= c.shieldUntil && !WorldData::IsNewcomer(c)) member = &c;
+    }
+    ASSERT_NE(member, nullptr);
+    const std::string tag = "[" + s.clans[static_cast<std::size_t>(member->clan)].tag + "] ";
+    const Vec3 at = WorldMap::Origin + Vec3{member->Center().x + 0.5f, member->Center().y + 0.5f, 0.0f};
+    m.Look(at, 6.5f);
+    m.rig->Step(2);
+    EXPECT_NE(test::FindLabel(tag + member->name), nullptr);
+    EXPECT_EQ(test::FindLabel("Sunlit Shallows"), nullptr);
+    m.Look(at, 12.0f);
+    m.rig->Step(2);
+    EXPECT_EQ(test::FindLabel(tag + member->name), nullptr);
+    EXPECT_NE(test::FindLabel(tag), nullptr);
+    EXPECT_NE(test::FindLabel("Sunlit Shallows"), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
