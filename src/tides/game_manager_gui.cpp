@@ -142,8 +142,8 @@ void GameManager::DrawMenu(float bar) {
     const WorldSave* s = WorldData::S.get();
     const float best = PlayerWallet::BestEndlessSeconds();
     float x = cx - 3.9f * u;
-    x = Ui::IconValue(x, y, 0.6f * u, "icon_pearl", "<b>" + Num(PlayerWallet::Pearls()) + "</b>", Ui::Label()) + 0.3f * u;
-    x = Ui::IconValue(x, y, 0.6f * u, "icon_watch", "Best " + (best > 0.0f ? FormatTime(best) : std::string("-")), Ui::Label()) +
+    x = Ui::IconValue(x, y, 0.6f * u, "icon_pearl", fmt::Sub("<b>{0}</b>", {Num(PlayerWallet::Pearls())}), Ui::Label()) + 0.3f * u;
+    x = Ui::IconValue(x, y, 0.6f * u, "icon_watch", fmt::Sub("Best {0}", {best > 0.0f ? FormatTime(best) : std::string("-")}), Ui::Label()) +
         0.3f * u;
     Ui::IconValue(x, y, 0.6f * u, "icon_trophy", fmt::Sub("Deepest tide {0}", {Num(s ? std::max(0, s->tideBest) : 0)}), Ui::Label());
 
@@ -203,14 +203,14 @@ void GameManager::DrawTopBar(float bar) {
     style.fontSize = Font(0.3f * bar);
     const float h = 0.9f * bar;
     float x = 0.3f * bar;
-    x = Ui::IconValue(x, 0.0f, h, "icon_gold", "<b>" + Num(gold) + "</b>", style);
-    x = Ui::IconValue(x, 0.0f, h, "icon_heal", "<b>" + Num(lives) + "</b>", style);
+    x = Ui::IconValue(x, 0.0f, h, "icon_gold", fmt::Sub("<b>{0}</b>", {Num(gold)}), style);
+    x = Ui::IconValue(x, 0.0f, h, "icon_heal", fmt::Sub("<b>{0}</b>", {Num(lives)}), style);
     if (mode == Mode::Waves) {
         Ui::IconValue(x, 0.0f, h, "icon_attack", fmt::Sub("Wave {0}", {Num(wave)}), style);
     } else {
         x = Ui::IconValue(x, 0.0f, h, "icon_tide", fmt::Sub("Tide {0}", {Num(TideLevel())}), style);
         x = Ui::IconValue(x, 0.0f, h, "icon_watch", FormatTime(elapsed), style);
-        x = Ui::IconValue(x, 0.0f, h, "icon_pearl", "+" + Num(RunPearls(false, DailyBonusReady())), style);
+        x = Ui::IconValue(x, 0.0f, h, "icon_pearl", fmt::Sub("+{0}", {Num(RunPearls(false, DailyBonusReady()))}), style);
         DrawNextSwell(x + 0.2f * bar, 0.9f * bar, bar);
     }
     DrawSoundButton({W - 4.7f * bar, 0.1f * bar, 0.9f * bar, 0.75f * bar});
@@ -351,7 +351,7 @@ bool GameManager::DrawBlessingOffer(float bar) {
         }
         const float s = std::min(1.5f * bar, 0.34f * ch);
         Ui::Icon({x + (cw - s) / 2.0f, y0 + 0.1f * ch, s, s}, def.icon);
-        Gui::Label({x + 0.15f * bar, y0 + 0.48f * ch, cw - 0.3f * bar, 0.5f * bar}, "<b>" + std::string(def.name) + "</b>", name);
+        Gui::Label({x + 0.15f * bar, y0 + 0.48f * ch, cw - 0.3f * bar, 0.5f * bar}, fmt::Sub("<b>{0}</b>", {def.name}), name);
         Gui::Label({x + 0.2f * bar, y0 + 0.62f * ch, cw - 0.4f * bar, 0.28f * ch}, BlessingText(b), text);
         if (const int stacks = Has(b); stacks > 0)
             Gui::Label({x, y0 + ch - 0.42f * bar, cw, 0.35f * bar}, fmt::Sub("You have {0}", {Num(stacks)}), owned);
@@ -385,7 +385,7 @@ void GameManager::DrawTowerPanel(float bar) {
     const int price = UpgradePrice(*tower);
     const std::string upgradeText = def.isWall ? std::string("-") : canUpgrade ? Num(price) : std::string("Max");
     if (RowBtn({x + 0.42f * w, y, 0.2f * w, h}, "icon_upgrade", upgradeText, canUpgrade && gold >= price)) return UpgradeSelected();
-    if (RowBtn({x + 0.42f * w + 0.21f * w, y, 0.2f * w, h}, "icon_sell", "+" + Num(SellPrice(*tower)), true)) return SellSelected();
+    if (RowBtn({x + 0.42f * w + 0.21f * w, y, 0.2f * w, h}, "icon_sell", fmt::Sub("+{0}", {Num(SellPrice(*tower))}), true)) return SellSelected();
     if (Ui::IconBtn({x + 0.84f * w, y, w - 0.84f * w, h}, "icon_close", "", true)) SelectTower(nullptr);
 }
 

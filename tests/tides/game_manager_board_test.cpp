@@ -34,8 +34,11 @@ TEST_F(TidesBoard, DefaultSeaPreviewIsRowFour) {
 }
 
 TEST_F(TidesBoard, AReefThatClosesTheLastSurfacePathIsRefused) {
-    for (int y = 0; y < 9; ++y)
-        if (y != 4) ASSERT_NE(Build(TowerType::Cannon, {5, y}), nullptr) << y;
+    for (int y = 0; y < 9; ++y) {
+        if (y != 4) {
+            ASSERT_NE(Build(TowerType::Cannon, {5, y}), nullptr) << y;
+        }
+    }
     const int gold = t->gold;
     EXPECT_EQ(Build(TowerType::Reef, {5, 4}), nullptr);
     EXPECT_EQ(t->message, "That would seal the maze. Enemies must always have a way through.");
@@ -70,8 +73,9 @@ TEST_F(TidesBoard, ShipsNextCellsMustStayConnectedOnTheirOwnMap) {
         Enemy* ship = rig.ShipAt(c.ship, {8.5f, 8.5f, 0.0f}, {8, 8});
         const bool built = Build(c.piece, {8, 7}) != nullptr;
         EXPECT_EQ(built, c.built) << static_cast<int>(c.ship) << " " << static_cast<int>(c.piece);
-        if (!built) EXPECT_EQ(t->message, "That would seal the maze. Enemies must always have a way through.");
-        if (built) {
+        if (!built) {
+            EXPECT_EQ(t->message, "That would seal the maze. Enemies must always have a way through.");
+        } else {
             t->SelectTower(t->TowerAt({8, 7}));
             t->SellSelected();
         }

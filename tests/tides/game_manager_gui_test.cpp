@@ -88,7 +88,9 @@ TEST(TidesScreen, NextSwellNamesTheBossBeforeTideFiveAndGivesWayOnNarrowScreens)
         rig.Step(2);
         const DrawItem* item = DrawList::Last().FindTextContaining("Tide boss in ");
         EXPECT_EQ(item != nullptr, c.shown) << c.width;
-        if (item) EXPECT_EQ(item->text, "Tide boss in 20s");
+        if (item) {
+            EXPECT_EQ(item->text, "Tide boss in 20s");
+        }
     }
 }
 
