@@ -14,7 +14,10 @@
 // message, never throws. A number read into an integer saturates at its
 // range and drops any fraction; bytes that are not UTF-8 are written as
 // U+FFFD so the text always parses again. Supported field types: bool, int, int64_t, float,
-// double, std::string, enums (as numbers), std::vector<T>, nested records.
+// double, std::string, enums (as numbers), std::vector<T>, nested records,
+// qv::Color (an object with the members r, g, b, a) and std::optional<T>
+// (the member is left out when empty; null reads as empty, a value of T's
+// kind is read into it).
 // Json is the free-form value for payloads that are not records.
 #include <nlohmann/json.hpp>
 #include <string>

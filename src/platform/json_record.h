@@ -2,16 +2,19 @@
 // Record <-> JSON through each record's Fields(visitor); included by json.h.
 // Writing appends compact text directly, fields in the order Fields lists
 // them. Reading walks the same list over a parsed value and leaves a field
-// alone when its member is missing or of the wrong kind.
+// alone when its member is missing or of the wrong kind. An empty optional
+// field leaves its member out; a colour is an object with r, g, b and a.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/color.h"
 #include "platform/json.h"
 
 namespace qv {
@@ -41,8 +44,20 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
 template <class>
 inline constexpr bool kUnsupported = false;
+
+// An optional field whose member is left out of the text.
+template <class F>
+bool Omitted(const F& field) {
+    if constexpr (IsOptional<F>::value) return !field.has_value();
+    else return false;
+}
 
 template <class F>
 void WriteValue(std::string& out, const F& value);
@@ -53,6 +68,7 @@ struct Writer {
 
     template <class F>
     void operator()(std::string_view name, const F& field) {
+        if (Omitted(field)) return;
         if (!first) out += ',';
         first = false;
         AppendString(out, name);
@@ -77,6 +93,20 @@ void WriteValue(std::string& out, const F& value) {
         AppendUnsigned(out, static_cast<unsigned long long>(value));
     } else if constexpr (std::is_same_v<F, std::string>) {
         AppendString(out, value);
+    } else if constexpr (std::is_same_v<F, Color>) {
+        out += "{\"r\":";
+        AppendFloat(out, value.r);
+        out += ",\"g\":";
+        AppendFloat(out, value.g);
+        out += ",\"b\":";
+        AppendFloat(out, value.b);
+        out += ",\"a\":";
+        AppendFloat(out, value.a);
+        out += '}';
+    } else if constexpr (IsOptional<F>::value) {
+        // Only inside a list; a member is left out instead.
+        if (value) WriteValue(out, *value);
+        else out += "null";
     } else if constexpr (IsVector<F>::value) {
         out += '[';
         bool first = true;
@@ -105,6 +135,7 @@ struct Builder {
 
     template <class F>
     void operator()(std::string_view name, const F& field) {
+        if (Omitted(field)) return;
         object[std::string(name)] = MakeValue(field);
     }
 };
@@ -125,6 +156,15 @@ Json MakeValue(const F& value) {
         return Json(static_cast<uint64_t>(value));
     } else if constexpr (std::is_same_v<F, std::string>) {
         return Json(ValidUtf8(value));
+    } else if constexpr (std::is_same_v<F, Color>) {
+        Json object = Json::object();
+        object["r"] = FloatAsDouble(value.r);
+        object["g"] = FloatAsDouble(value.g);
+        object["b"] = FloatAsDouble(value.b);
+        object["a"] = FloatAsDouble(value.a);
+        return object;
+    } else if constexpr (IsOptional<F>::value) {
+        return value ? MakeValue(*value) : Json(nullptr);
     } else if constexpr (IsVector<F>::value) {
         Json array = Json::array();
         for (const auto& element : value) array.push_back(MakeValue(static_cast<const typename F::value_type&>(element)));
@@ -141,6 +181,19 @@ Json MakeValue(const F& value) {
 
 template <class F>
 void ReadValue(const Json& j, F& value);
+
+// Whether j is of the kind a field of type F reads (a number for numbers, an
+// object for records and colours, and so on).
+template <class F>
+bool Fits(const Json& j) {
+    if constexpr (std::is_same_v<F, bool>) return j.is_boolean();
+    else if constexpr (std::is_enum_v<F> || std::is_arithmetic_v<F>) return j.is_number();
+    else if constexpr (std::is_same_v<F, std::string>) return j.is_string();
+    else if constexpr (IsOptional<F>::value) return j.is_null() || Fits<typename F::value_type>(j);
+    else if constexpr (IsVector<F>::value) return j.is_array();
+    else if constexpr (std::is_same_v<F, Color> || Record<F>) return j.is_object();
+    else return false;
+}
 
 struct Reader {
     const Json::object_t& object;
@@ -215,6 +268,21 @@ void ReadValue(const Json& j, F& value) {
         ReadInteger(j, value);
     } else if constexpr (std::is_same_v<F, std::string>) {
         if (j.is_string()) value = j.get_ref<const std::string&>();
+    } else if constexpr (std::is_same_v<F, Color>) {
+        if (!j.is_object()) return;
+        Reader reader{j.get_ref<const Json::object_t&>()};
+        reader("r", value.r);
+        reader("g", value.g);
+        reader("b", value.b);
+        reader("a", value.a);
+    } else if constexpr (IsOptional<F>::value) {
+        // null is "none"; a value of another kind keeps the field as it was.
+        if (j.is_null()) {
+            value.reset();
+        } else if (Fits<typename F::value_type>(j)) {
+            if (!value) value.emplace();
+            ReadValue(j, *value);
+        }
     } else if constexpr (IsVector<F>::value) {
         if (!j.is_array()) return;
         F result;

@@ -19,18 +19,6 @@ struct ClanData {
     double recoverUntil = 0.0;  // a plundered Catch recovers until (world seconds)
     bool isPlayers = false;
 
-    // The colour as a JSON object with members r, g, b, a.
-    struct ColorFields {
-        Color* c = nullptr;
-        template <class V>
-        void Fields(V& v) {
-            v("r", c->r);
-            v("g", c->g);
-            v("b", c->b);
-            v("a", c->a);
-        }
-    };
-
     CellRect CatchBlock() const { return {catchPx * 3, catchPy * 3, 3, 3}; }
     bool Recovering() const;  // WorldData::Now() < recoverUntil
 
@@ -38,8 +26,7 @@ struct ClanData {
     void Fields(V& v) {
         v("name", name);
         v("tag", tag);
-        ColorFields colorFields{&color};
-        v("color", colorFields);
+        v("color", color);  // an object with r, g, b, a
         v("catchPx", catchPx);
         v("catchPy", catchPy);
         v("catchHp", catchHp);

@@ -2,8 +2,6 @@
 // An NPC place on the map (a sea monster, a treasure island or a pirate
 // hideout with its fort), as saved in the world record.
 #include <optional>
-#include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "battle/cell.h"
@@ -26,15 +24,6 @@ struct NpcData {
     std::vector<int> sent = std::vector<int>(3, 0);  // ships on that expedition per UnitType
     std::optional<CityData> fort;  // hideouts only; left out of the JSON when absent
 
-    struct FortFields {
-        std::optional<CityData>* fort = nullptr;
-        template <class V>
-        void Fields(V& v) {
-            if (!*fort) fort->emplace();
-            (*fort)->Fields(v);
-        }
-    };
-
     CellRect Block() const { return {px * 3, py * 3, 3, 3}; }
     Cell Center() const { return {px * 3 + 1, py * 3 + 1}; }
     bool Away() const;  // resting: WorldData::Now() < readyAt and not exploring
@@ -51,15 +40,7 @@ struct NpcData {
         v("readyAt", readyAt);
         v("exploring", exploring);
         v("sent", sent);
-        // A visitor that accepts a temporary only reads the record (it writes
-        // JSON): a place without a fort then leaves the member out. A reading
-        // visitor fills the fort in when the member is an object.
-        if constexpr (std::is_invocable_v<V&, std::string_view, CityData&&>) {
-            if (fort) v("fort", *fort);
-        } else {
-            FortFields fortFields{&fort};
-            v("fort", fortFields);
-        }
+        v("fort", fort);
     }
 };
 

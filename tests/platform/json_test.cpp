@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace qv {
@@ -253,6 +254,87 @@ TEST(Json, BrokenUtf8IsReplacedSoTheTextStillParses) {
     ASSERT_TRUE(FromJson(text, back, &error)) << error;
     EXPECT_EQ(back.name, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_NO_THROW(ToJsonValue(e).dump());
+}
+
+// A record with optional fields and colours.
+struct Decorated {
+    int n = 0;
+    Color tint{0.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<Inner> extra;
+    std::optional<int> maybe;
+    std::vector<Color> palette;
+    std::vector<std::optional<int>> gaps;
+    int last = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("n", n);
+        v("tint", tint);
+        v("extra", extra);
+        v("maybe", maybe);
+        v("palette", palette);
+        v("gaps", gaps);
+        v("last", last);
+    }
+};
+
+TEST(Json, EmptyOptionalsAreLeftOutAndColoursAreObjects) {
+    Decorated d;
+    d.tint = {0.25f, 0.88f, 1.0f, 0.5f};
+    EXPECT_EQ(ToJson(d), R"({"n":0,"tint":{"r":0.25,"g":0.88,"b":1,"a":0.5},"palette":[],"gaps":[],"last":0})");
+    EXPECT_EQ(ToJsonValue(d), Json::parse(ToJson(d)));
+
+    d.extra = Inner{4, "x"};
+    d.maybe = -3;
+    d.palette = {Color{1.0f, 0.5f, 0.0f, 1.0f}};
+    d.gaps = {7, std::nullopt};
+    d.last = 9;
+    const std::string text =
+        R"({"n":0,"tint":{"r":0.25,"g":0.88,"b":1,"a":0.5},"extra":{"x":4,"s":"x"},"maybe":-3,)"
+        R"("palette":[{"r":1,"g":0.5,"b":0,"a":1}],"gaps":[7,null],"last":9})";
+    EXPECT_EQ(ToJson(d), text);
+    const Json value = ToJsonValue(d);
+    EXPECT_EQ(value, Json::parse(text));
+    EXPECT_EQ(value["tint"].begin().key(), "r");
+
+    Decorated back;
+    ASSERT_TRUE(FromJson(text, back));
+    EXPECT_EQ(back.tint, d.tint);
+    ASSERT_TRUE(back.extra.has_value());
+    EXPECT_EQ(back.extra->x, 4);
+    EXPECT_EQ(back.extra->s, "x");
+    EXPECT_EQ(back.maybe, -3);
+    EXPECT_EQ(back.palette, d.palette);
+    EXPECT_EQ(back.gaps, d.gaps);
+    EXPECT_EQ(ToJson(back), text);
+
+    Decorated viaValue;
+    FromJsonValue(value, viaValue);
+    EXPECT_EQ(ToJson(viaValue), text);
+}
+
+TEST(Json, OptionalsAndColoursReadForgivingly) {
+    Decorated d;
+    ASSERT_TRUE(FromJson(R"({"extra":{"s":"only"},"tint":{"g":0.5,"a":"x"},"maybe":null})", d));
+    ASSERT_TRUE(d.extra.has_value());  // present: filled in, missing members at their defaults
+    EXPECT_EQ(d.extra->x, 1);
+    EXPECT_EQ(d.extra->s, "only");
+    EXPECT_EQ(d.tint, Color(0.0f, 0.5f, 0.0f, 0.0f));
+    EXPECT_FALSE(d.maybe.has_value());
+
+    // null empties an optional; a value of another kind leaves it as it was.
+    d.maybe = 5;
+    ASSERT_TRUE(FromJson(R"({"extra":null,"maybe":"seven","tint":[1,2,3,4]})", d));
+    EXPECT_FALSE(d.extra.has_value());
+    EXPECT_EQ(d.maybe, 5);
+    EXPECT_EQ(d.tint, Color(0.0f, 0.5f, 0.0f, 0.0f));
+    ASSERT_TRUE(FromJson(R"({"extra":5,"maybe":2.9})", d));
+    EXPECT_FALSE(d.extra.has_value());
+    EXPECT_EQ(d.maybe, 2);
+
+    // Non-finite colour channels are never written.
+    d.tint = {std::numeric_limits<float>::quiet_NaN(), 1.0f, std::numeric_limits<float>::infinity(), 1.0f};
+    EXPECT_NE(ToJson(d).find(R"("tint":{"r":0,"g":1,"b":0,"a":1})"), std::string::npos);
+    EXPECT_EQ(ToJsonValue(d)["tint"]["b"], 0.0);
 }
 
 TEST(Json, BadTextGivesAnErrorAndLeavesTheRecordAlone) {

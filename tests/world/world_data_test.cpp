@@ -63,6 +63,53 @@ TEST_F(WorldRecord, SavedWorldReloadsByteForByte) {
     EXPECT_EQ(WorldData::SavedJson(), first);
 }
 
+TEST_F(WorldRecord, ClanColourAndPlaceFortKeepTheirStoredForm) {
+    ClanData clan;
+    clan.name = "Abyssal Tide";
+    clan.tag = "ABY";
+    clan.color = {0.25f, 0.88f, 0.77f, 1.0f};
+    clan.catchPx = 2;
+    clan.catchPy = 4;
+    clan.catchHp = clan.catchMax = 800.0f;
+    clan.isPlayers = true;
+    const std::string clanText =
+        R"({"name":"Abyssal Tide","tag":"ABY","color":{"r":0.25,"g":0.88,"b":0.77,"a":1},)"
+        R"("catchPx":2,"catchPy":4,"catchHp":800,"catchMax":800,"recoverUntil":0,"isPlayers":true})";
+    EXPECT_EQ(ToJson(clan), clanText);
+    ClanData clanBack;
+    ASSERT_TRUE(FromJson(clanText, clanBack));
+    EXPECT_EQ(clanBack.color, clan.color);
+
+    NpcData monster;
+    monster.px = 5;
+    monster.py = 1;
+    monster.hp = monster.hpMax = 700.0f;
+    const std::string monsterText =
+        R"({"kind":0,"px":5,"py":1,"level":1,"monster":0,"hp":700,"hpMax":700,"readyAt":0,"exploring":false,"sent":[0,0,0]})";
+    EXPECT_EQ(ToJson(monster), monsterText);  // no fort member at all
+
+    NpcData hideout;
+    hideout.kind = NpcKind::PirateHideout;
+    hideout.fort = CityData{};
+    hideout.fort->name = "Pirate Hideout";
+    hideout.fort->id = -1;
+    hideout.fort->clan = -2;
+    const std::string hideoutText =
+        R"({"kind":2,"px":0,"py":0,"level":1,"monster":0,"hp":0,"hpMax":0,"readyAt":0,"exploring":false,"sent":[0,0,0],)"
+        R"("fort":{"id":-1,"name":"Pirate Hideout","clan":-2,"px":0,"py":0,"hq":1,"slotType":[-1,-1,-1,-1,-1,-1,-1,-1],)"
+        R"("slotLevel":[0,0,0,0,0,0,0,0],"isPlayer":false,"shieldUntil":0,"newUntil":0,"region":-1,"harbor":[],"harborHq":0}})";
+    EXPECT_EQ(ToJson(hideout), hideoutText);
+
+    NpcData read;
+    ASSERT_TRUE(FromJson(hideoutText, read));
+    ASSERT_TRUE(read.fort.has_value());
+    EXPECT_EQ(read.fort->clan, -2);
+    EXPECT_EQ(ToJson(read), hideoutText);
+    NpcData none;
+    ASSERT_TRUE(FromJson(monsterText, none));
+    EXPECT_FALSE(none.fort.has_value());
+}
+
 TEST_F(WorldRecord, ShipsAtSeaAreWrittenAsHome) {
     WorldSave& s = NewWorld();
     s.army = {10, 4, 2};
