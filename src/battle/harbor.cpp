@@ -8,6 +8,7 @@
 #include "battle/defs.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
+#include "world/counter.h"
 #include "world/regions.h"
 #include "world/seeded_random.h"
 #include "world/world_data.h"
@@ -215,7 +216,7 @@ int Harbor::UpgradeCost(const HarborPiece& piece) { return WorldData::SlotUpgrad
 
 void Harbor::Remove(CityData& me, int index) {
     if (index < 0 || index >= static_cast<int>(me.harbor.size()) || !WorldData::S) return;
-    WorldData::S->gold += SellValue(me.harbor[index]);
+    WorldData::S->gold = counter::Add(WorldData::S->gold, SellValue(me.harbor[index]));
     me.harbor.erase(me.harbor.begin() + index);
     WorldData::Save();
 }

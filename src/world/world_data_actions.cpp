@@ -7,6 +7,7 @@
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "world/bonuses.h"
+#include "world/counter.h"
 #include "world/economy.h"
 #include "world/player_wallet.h"
 #include "world/world_data.h"
@@ -86,7 +87,8 @@ std::string WorldData::SellTower(int slot) {
     CityData* city = Player();
     if (!city) return kNoCity;
     if (!HasTower(*city, slot)) return kNoTower;
-    S->gold += SlotSellValue(Defs::Tower(static_cast<TowerType>(city->slotType[slot])), city->slotLevel[slot]);
+    // Stored gold may already sit at the top of the int range.
+    S->gold = counter::Add(S->gold, SlotSellValue(Defs::Tower(static_cast<TowerType>(city->slotType[slot])), city->slotLevel[slot]));
     city->slotType[slot] = -1;
     city->slotLevel[slot] = 0;
     Save();

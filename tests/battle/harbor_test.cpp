@@ -162,6 +162,14 @@ TEST_F(HarborTest, SellAndUpgrade) {
     EXPECT_EQ(Me().harbor.size(), 1u);
 }
 
+TEST_F(HarborTest, SellingAtTheTopOfTheGoldRangeSaturates) {
+    WorldData::S->gold = 2147483647 - 5;
+    Me().harbor = {Reef(2, 2)};
+    Harbor::Remove(Me(), 0);
+    EXPECT_EQ(WorldData::S->gold, 2147483647);
+    EXPECT_TRUE(Me().harbor.empty());
+}
+
 TEST_F(HarborTest, LayoutsFollowTheFortressLevel) {
     // Every computer city and every fort got a layout at load; the player's stays empty.
     for (const CityData& c : WorldData::S->cities) {

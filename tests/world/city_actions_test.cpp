@@ -104,6 +104,14 @@ TEST_F(CityActions, SlotStateIsCheckedBeforeActing) {
     EXPECT_EQ(Gold(), 10000);
 }
 
+TEST_F(CityActions, SellingAtTheTopOfTheGoldRangeSaturates) {
+    // A stored gold value at the edge of the int range: the sale cannot wrap it negative.
+    Gold() = 2147483647 - 10;
+    EXPECT_EQ(WorldData::SellTower(3), "");  // the starting Cannon, worth 84
+    EXPECT_EQ(Gold(), 2147483647);
+    EXPECT_EQ(Me().slotType[3], -1);
+}
+
 TEST_F(CityActions, Fortress) {
     Gold() = 1999;
     EXPECT_EQ(WorldData::UpgradeFortress(), "Upgrading the Fortress costs 2000 gold.");
