@@ -224,7 +224,9 @@ private:
     void OpenShop(ShopTab tab) { shopTab = tab; popup = Popup::Shop; }
     // The top bar's Tide button: true once the Tides mode has opened.
     bool OpenTides();
-    void DrawPopup(float bar) {}
+    // True when it drew the open popup. None is drawn yet: an open popup that
+    // nothing draws is closed by the GUI pass, so the top bar never stays inert.
+    bool DrawPopup(float bar) { return false; }
     void DrawBottom(float bar) {}
     void DrawClanSpoils(float bar, float ppt, float bob) {}
     float DrawPirateBanner(float bar, float y, float x, float w) { return y; }

@@ -78,7 +78,7 @@ void WorldMap::OnGui() {
         Gui::enabled = false;
         DrawTopBar(bar);
         Gui::enabled = saved;
-        DrawPopup(bar);
+        if (!DrawPopup(bar)) popup = Popup::None;
         return;
     }
     DrawMapRewards(bar);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "audio/sound.h"
+#include "platform/screen.h"
 #include "support/gui_rig.h"
 #include "worldmap/map_fixture.h"
 
@@ -129,6 +132,29 @@ TEST(WorldMapMessage, ANewerTextReplacesTheOlder) {
     EXPECT_FALSE(m.map->MessageShowing());
 }
 
+// A GUI component beside the map. At depth -1 it runs before the map in
+// every layout and input event and records the popups the map has open; at
+// depth 1 it runs after the map there (and before it in the repaint) and
+// keeps `hold` open, as a drawn popup stays open.
+struct PopupProbe {
+    PopupProbe(WorldMap& map, int depth) {
+        auto* probe = map.gameObject.AddComponent<test::GuiProbe>();
+        probe->gui = [this, &map, depth] {
+            Gui::depth = depth;
+            if (map.popup != WorldMap::Popup::None) seen.push_back(map.popup);
+            if (hold != WorldMap::Popup::None) map.popup = hold;
+        };
+    }
+    std::vector<WorldMap::Popup> seen;
+    WorldMap::Popup hold = WorldMap::Popup::None;
+};
+
+// The sound button: (W - bar, 0.05 bar, 0.85 bar, 0.75 bar); its centre.
+Vec2 SoundButton() {
+    const float bar = Ui::Bar();
+    return {static_cast<float>(Screen::Width()) - bar + 0.425f * bar, 0.05f * bar + 0.375f * bar};
+}
+
 TEST(WorldMapGui, TopBarWalletAndThePopupHold) {
     MapRig m;
     WorldData::S->gold = 1234567;
@@ -140,16 +166,29 @@ TEST(WorldMapGui, TopBarWalletAndThePopupHold) {
     ASSERT_NE(test::FindDrawn("Tide"), nullptr);
 
     // With a popup open the top bar is drawn inert and no message line shows.
-    m.map->popup = WorldMap::Popup::Goals;
+    PopupProbe probe(*m.map, 1);
+    m.rig->Step(1);
+    probe.hold = WorldMap::Popup::Goals;
     m.map->Announce("Hidden under the popup");
     m.rig->Step(1);
     const DrawItem* inert = test::FindLabel("1,234,567");
     ASSERT_NE(inert, nullptr);
     EXPECT_FALSE(inert->enabled);
+    ASSERT_NE(test::FindLabel("Shop"), nullptr);
+    EXPECT_FALSE(test::FindLabel("Shop")->enabled);
     EXPECT_EQ(test::FindLabel("Hidden under the popup"), nullptr);
+    const int mode = Sound::Mode();
+    test::TapGui(SoundButton());
+    m.rig->Step(1);
+    EXPECT_EQ(Sound::Mode(), mode) << "the sound button is inert under a popup";
+
+    probe.hold = WorldMap::Popup::None;
     m.map->popup = WorldMap::Popup::None;
     m.rig->Step(1);
     EXPECT_NE(test::FindLabel("Hidden under the popup"), nullptr);
+    test::TapGui(SoundButton());
+    m.rig->Step(1);
+    EXPECT_NE(Sound::Mode(), mode);
 
     // The start screen holds back the whole pass.
     StartScreen::Showing = true;
@@ -176,6 +215,9 @@ TEST(WorldMapGui, SpanReadsDaysHoursAndMinutes) {
 namespace qv {
 namespace {
 
+// Each button asks for its popup. Nothing draws popups yet, so the map
+// closes one at its next GUI event: the bar never stays inert and every
+// button in turn still reacts.
 TEST(WorldMapGui, TopBarButtonsOpenTheirPopups) {
     struct Case {
         const char* button;
@@ -188,20 +230,36 @@ TEST(WorldMapGui, TopBarButtonsOpenTheirPopups) {
         {"Goals", WorldMap::Popup::Goals},
     };
     test::MapRig m;
+    PopupProbe probe(*m.map, -1);
     m.rig->Step(2);
     for (const Case& c : cases) {
-        m.map->popup = WorldMap::Popup::None;
-        m.rig->Step(1);
+        probe.seen.clear();
         ASSERT_TRUE(test::Click(c.button)) << c.button;
         m.rig->Step(1);
-        EXPECT_EQ(m.map->popup, c.popup) << c.button;
-        // With the popup open the bar is inert: a second click changes nothing.
-        m.map->popup = WorldMap::Popup::Daily;
+        ASSERT_FALSE(probe.seen.empty()) << c.button;
+        EXPECT_EQ(probe.seen.front(), c.popup) << c.button;
+        EXPECT_EQ(m.map->popup, WorldMap::Popup::None) << c.button;
         m.rig->Step(1);
-        ASSERT_TRUE(test::Click(c.button));
-        m.rig->Step(1);
-        EXPECT_EQ(m.map->popup, WorldMap::Popup::Daily) << c.button;
+        ASSERT_NE(test::FindLabel(c.button), nullptr);
+        EXPECT_TRUE(test::FindLabel(c.button)->enabled) << c.button;
     }
+
+    // The captain portrait opens the Goals popup, which closes the same way.
+    probe.seen.clear();
+    const float bar = Ui::Bar();
+    const float h = 0.85f * bar;
+    test::TapGui({0.2f * bar + 0.44f * h, 0.5f * h});
+    m.rig->Step(1);
+    ASSERT_FALSE(probe.seen.empty());
+    EXPECT_EQ(probe.seen.front(), WorldMap::Popup::Goals);
+    EXPECT_EQ(m.map->popup, WorldMap::Popup::None);
+
+    // A popup opened from outside the GUI (the tour) is closed at the next pass too.
+    m.map->DebugPopup(static_cast<int>(WorldMap::Popup::Daily));
+    m.rig->Step(1);
+    EXPECT_EQ(m.map->popup, WorldMap::Popup::None);
+    ASSERT_NE(test::FindLabel("Lv 1"), nullptr);
+    EXPECT_TRUE(test::FindLabel("Lv 1")->enabled);
 }
 
 }  // namespace
