@@ -33,6 +33,82 @@ TEST(Defs, SpotValuesOfTheTables) {
     EXPECT_FLOAT_EQ(Defs::Tower(TowerType::Spring).heal, 0.06f);
 }
 
+// Every row of the tower and ship tables, as the rules list them.
+TEST(Defs, EveryRowOfTheTables) {
+    struct TowerRow {
+        const char* name;
+        int cost;
+        float range, fireRate, damage;
+        bool isWall;
+        float boost, slow, splash, heal;
+        const char* blurb;
+    };
+    const TowerRow towers[TowerTypeCount] = {
+        {"Cannon", 40, 2.5f, 1.0f, 20, false, 0, 0, 0, 0, "beats Boats"},
+        {"Harpoon", 50, 2.2f, 0.7f, 40, false, 0, 0, 0, 0, "beats Krakens"},
+        {"Bell", 45, 2.8f, 2.0f, 9, false, 0, 0, 0, 0, "beats Sirens"},
+        {"Reef", 10, 0, 0, 0, true, 0, 0, 0, 0, "blocks the way"},
+        {"Lighthouse", 55, 1.6f, 0, 0, false, 0.3f, 0, 0, 0, "nearby towers hit harder"},
+        {"Whirlpool", 45, 2.0f, 0, 0, false, 0, 0.35f, 0, 0, "slows enemies"},
+        {"Fortress", 0, 3.0f, 1.2f, 16, false, 0, 0, 0, 0, "your main base"},
+        {"Mortar", 70, 3.0f, 0.45f, 24, false, 0, 0, 1.1f, 0, "hits groups"},
+        {"Spring", 60, 2.4f, 0, 0, false, 0, 0, 0, 0.06f, "heals ships and the Catch"},
+        {"Leviathan", 0, 3.8f, 1.6f, 34, false, 0, 0, 0.9f, 0, "a sea monster"},
+        {"Coral Colossus", 0, 3.6f, 1.1f, 46, false, 0, 0, 1.1f, 0, "giant claws"},
+        {"Frost Wyrm", 0, 4.0f, 1.5f, 40, false, 0, 0.35f, 0.9f, 0, "icy breath"},
+        {"Abyssal Maw", 0, 3.4f, 1.4f, 52, false, 0, 0, 0.7f, 0, "three hungry mouths"},
+    };
+    for (int i = 0; i < TowerTypeCount; ++i) {
+        const TowerDef d = Defs::Tower(static_cast<TowerType>(i));
+        const TowerRow& w = towers[i];
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(d.name, w.name);
+        EXPECT_EQ(d.cost, w.cost);
+        EXPECT_EQ(d.range, w.range);
+        EXPECT_EQ(d.fireRate, w.fireRate);
+        EXPECT_EQ(d.damage, w.damage);
+        EXPECT_EQ(d.isWall, w.isWall);
+        EXPECT_EQ(d.boost, w.boost);
+        EXPECT_EQ(d.slow, w.slow);
+        EXPECT_EQ(d.splash, w.splash);
+        EXPECT_EQ(d.heal, w.heal);
+        EXPECT_EQ(d.blurb, w.blurb);
+    }
+
+    struct ShipRow {
+        const char* name;
+        float hp, speed;
+        int reward;
+        Color color;
+        Shape shape;
+        float size;
+        const char* art;
+        bool dives;
+        int siege, trainCost;
+    };
+    const ShipRow ships[UnitTypeCount] = {
+        {"Boat", 60, 1.5f, 6, {0.65f, 0.42f, 0.22f, 1}, Shape::Square, 0.85f, "boat", false, 4, 8},
+        {"Kraken", 120, 0.9f, 10, {0.62f, 0.32f, 0.85f, 1}, Shape::Circle, 0.95f, "kraken", true, 6, 14},
+        {"Siren", 35, 2.4f, 6, {0.2f, 0.88f, 0.72f, 1}, Shape::Triangle, 0.8f, "siren", false, 3, 6},
+    };
+    for (int i = 0; i < UnitTypeCount; ++i) {
+        const EnemyDef e = Defs::Enemy(static_cast<UnitType>(i));
+        const ShipRow& w = ships[i];
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(e.name, w.name);
+        EXPECT_EQ(e.hp, w.hp);
+        EXPECT_EQ(e.speed, w.speed);
+        EXPECT_EQ(e.reward, w.reward);
+        EXPECT_EQ(e.color, w.color);
+        EXPECT_EQ(e.shape, w.shape);
+        EXPECT_EQ(e.size, w.size);
+        EXPECT_EQ(e.art, w.art);
+        EXPECT_EQ(e.divesUnderReefs, w.dives);
+        EXPECT_EQ(e.siege, w.siege);
+        EXPECT_EQ(e.trainCost, w.trainCost);
+    }
+}
+
 TEST(Defs, MazeTowersAreCannonHarpoonBellReef) {
     ASSERT_EQ(Defs::MazeTowers.size(), 4u);
     const TowerType want[] = {TowerType::Cannon, TowerType::Harpoon, TowerType::Bell, TowerType::Reef};
