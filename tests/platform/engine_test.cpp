@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <string>
 #include <vector>
@@ -189,6 +190,42 @@ TEST_F(EngineTest, RunStopsAfterTheGivenFramesAndQuits) {
     EXPECT_EQ(Time::FrameCount(), 5);
     EXPECT_TRUE(rig.engine().HasQuit());
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "quit"), 1);
+}
+
+// SIGTERM and SIGINT end the run like closing the window: OnQuit once, then
+// no more frames; also while the app is paused and runs no frames.
+TEST(EngineSignals, TermAndInterruptQuitWithOnQuitEvenWhilePaused) {
+    struct Case {
+        int signal;
+        bool paused;
+    };
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}, {SIGINT, true}};
+    Engine::InstallSignalHandlers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.paused ? ", paused" : ""));
+        std::vector<std::string> seen;
+        journal = &seen;
+        {
+            test::EngineRig rig;
+            GameObject::Create("W")->AddComponent<FrameWatcher>();
+            rig.Step();
+            if (c.paused) {
+                rig.engine().SetFocused(false);
+                rig.Step();
+                ASSERT_TRUE(rig.engine().IsPaused());
+            }
+            seen.clear();
+            ASSERT_EQ(std::raise(c.signal), 0);
+            // A paused run makes no frames, but still hears the signal.
+            EXPECT_EQ(rig.engine().Run(c.paused ? -1 : 10), c.paused ? 0 : 1);
+            EXPECT_TRUE(rig.engine().HasQuit());
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), "quit"), 1);
+            EXPECT_FALSE(rig.engine().Step());
+        }
+        journal = nullptr;
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(EngineTest, OnlyComponentsWithAGuiCallbackStayInTheGuiList) {
