@@ -292,3 +292,95 @@ TEST(WorldMapGui, NamesGiveWayToTagsWhenZoomedOut) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// The last text item drawn with this text: a shadowed label's coloured copy.
+const DrawItem* Coloured(std::string_view text) {
+    const DrawItem* found = nullptr;
+    for (const DrawItem& i : DrawList::Last().items) {
+        if (i.kind == DrawKind::Text && i.text == text) found = &i;
+    }
+    return found;
+}
+
+int FirstPlace(NpcKind kind, int monster = -1) {
+    const auto& npcs = WorldData::S->npcs;
+    for (int i = 0; i < static_cast<int>(npcs.size()); ++i) {
+        const NpcData& n = npcs[static_cast<std::size_t>(i)];
+        if (n.kind == kind && (monster < 0 || n.monster == monster)) return i;
+    }
+    return -1;
+}
+
+// Each place's label in each of its states; times are 90 s or one hour ahead,
+// read by the countdown as "1:30" and "1h 00m".
+TEST(WorldMapGui, PlaceLabelsFollowTheirState) {
+    MapRig m;
+    NpcData* place = nullptr;
+    const auto look = [&](int i, auto&& change) {
+        ASSERT_GE(i, 0);
+        place = &WorldData::S->npcs[static_cast<std::size_t>(i)];
+        change(*place, WorldData::Now());
+        m.Look(m.map->NpcPos(i));
+        m.rig->Step(2);
+    };
+
+    const int h = FirstPlace(NpcKind::PirateHideout);
+    look(h, [](NpcData& n, double now) { n.fort->shieldUntil = now + 3600.0; });
+    EXPECT_NE(Coloured("Pirates rebuilding 1h 00m"), nullptr);
+    look(h, [](NpcData& n, double) { n.fort->shieldUntil = 0.0; n.level = 4; });
+    ASSERT_NE(Coloured("Pirate Hideout  Lv 4"), nullptr);
+    EXPECT_EQ(Coloured("Pirate Hideout  Lv 4")->color, (Color{1.0f, 0.5f, 0.45f, 1.0f}));
+
+    const int island = FirstPlace(NpcKind::TreasureIsland);
+    look(island, [](NpcData& n, double) { n.exploring = false; n.readyAt = 0.0; });
+    EXPECT_NE(Coloured("Treasure Island"), nullptr);
+    look(island, [](NpcData& n, double now) { n.readyAt = now + 90.0; });
+    EXPECT_NE(Coloured("Restocking 1:30"), nullptr);
+    look(island, [](NpcData& n, double now) { n.exploring = true; n.readyAt = now + 90.0; });
+    EXPECT_NE(Coloured("Exploring 1:30"), nullptr);
+    look(island, [](NpcData& n, double now) { n.exploring = true; n.readyAt = now - 1.0; });
+    ASSERT_NE(Coloured("Expedition back!"), nullptr);
+    EXPECT_EQ(Coloured("Expedition back!")->color, (Color{1.0f, 0.9f, 0.55f, 1.0f}));
+
+    // The trophy monster's label is green; the others take their region's label colour.
+    const int beast = FirstPlace(NpcKind::Leviathan, 0);
+    look(beast, [](NpcData& n, double) { n.readyAt = 0.0; n.level = 3; });
+    ASSERT_NE(Coloured("LEVIATHAN  Lv 3"), nullptr);
+    EXPECT_EQ(Coloured("LEVIATHAN  Lv 3")->color, (Color{0.55f, 1.0f, 0.6f, 1.0f}));
+    look(beast, [](NpcData& n, double now) { n.readyAt = now + 90.0; });
+    EXPECT_NE(Coloured("Leviathan (slain) 1:30"), nullptr);
+    const int colossus = FirstPlace(NpcKind::Leviathan, 1);
+    look(colossus, [](NpcData& n, double) { n.readyAt = 0.0; n.level = 2; });
+    ASSERT_NE(Coloured("CORAL COLOSSUS  Lv 2"), nullptr);
+    EXPECT_EQ(Coloured("CORAL COLOSSUS  Lv 2")->color, (Color{1.0f, 0.6f, 0.7f, 1.0f}));
+}
+
+// A rival city's label and its clan's Catch: shielded and plundered states.
+TEST(WorldMapGui, CityAndCatchLabelsFollowTheirState) {
+    MapRig m;
+    WorldSave& s = *WorldData::S;
+    CityData* member = nullptr;
+    for (CityData& c : s.cities) {
+        if (!c.isPlayer && c.clan >= 0 && !member) member = &c;
+    }
+    ASSERT_NE(member, nullptr);
+    const ClanData& clan = s.clans[static_cast<std::size_t>(member->clan)];
+    member->shieldUntil = WorldData::Now() + 600.0;
+    m.Look(m.map->CityPos(*member));
+    m.rig->Step(2);
+    const DrawItem* label = Coloured("[" + clan.tag + "] " + member->name + " (shielded)");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->color, clan.color);
+
+    s.clans[static_cast<std::size_t>(member->clan)].recoverUntil = WorldData::Now() + 600.0;
+    m.Look(m.map->CatchPos(member->clan));
+    m.rig->Step(2);
+    EXPECT_NE(Coloured(clan.name + "'s Catch (plundered)"), nullptr);
+    EXPECT_EQ(Coloured(clan.name + "'s Catch"), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
