@@ -5,9 +5,19 @@
 #include "app/ui.h"
 #include "audio/sound.h"
 #include "platform/format.h"
+#include "platform/game_object.h"
 #include "platform/screen.h"
 
 namespace qv {
+
+void Juice::Create(GameObject* host) {
+    if (!host) return;
+    I = host->AddComponent<Juice>();
+}
+
+Juice::~Juice() {
+    if (I == this) I = nullptr;
+}
 
 void Juice::Float(const std::string& text, Vec2 pos, Color color, float life) {
     if (I == nullptr) return;

@@ -7,18 +7,18 @@
 // game's rules can be seen at work; the reward flyers, the per-frame update,
 // the drawing and the simulated advert come with the overlay itself.
 // Points are GUI pixels (origin top-left, y down).
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/component.h"
 #include "platform/vec.h"
 
 namespace qv {
 
 class GameObject;
 
-class Juice {
+class Juice : public Component {
 public:
     struct Floater {
         std::string text;
@@ -34,17 +34,15 @@ public:
     int bannerLevel = 0;
     float bannerT = -1.0f;  // seconds since the banner started, -1 when none shows
 
-    // Once at start-up: a fresh overlay (no floaters, no banner).
-    static void Create(GameObject* host) {
-        static std::unique_ptr<Juice> owned;
-        owned = std::make_unique<Juice>();
-        I = owned.get();
-    }
+    // Once at start-up: adds a fresh overlay (no floaters, no banner) to host.
+    static void Create(GameObject* host);
 
     static void Float(const std::string& text, Vec2 pos, Color color, float life);
     // Display only: the caller has already paid the reward.
     static void Reward(Vec2 from, int gold, int pearls);
     static void LevelUp(int level, int gold, int pearls);
+
+    ~Juice() override;
 };
 
 }  // namespace qv

@@ -9,7 +9,8 @@ namespace qv {
 void StartScreen::Create(GameObject* host) {
     if (!host) return;
     I = host->AddComponent<StartScreen>();
-    Showing = true;
+    // No panel yet, so nothing is up (see start_screen.h).
+    Showing = false;
 }
 
 void StartScreen::Finish() {

@@ -1,20 +1,19 @@
 #pragma once
 // The tutorial. Early version: only what other subsystems ask of it. Create
-// makes the instance and reads the stored step; the steps, the cards and
+// adds the component and reads the stored step; the steps, the cards and
 // their GUI come with the tutorial itself, so no event advances it yet.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string_view>
 
-#include "platform/prefs.h"
+#include "platform/component.h"
 #include "platform/vec.h"
 
 namespace qv {
 
 class GameObject;
 
-class Tutorial {
+class Tutorial : public Component {
 public:
     static constexpr int StepCount = 11;
 
@@ -25,32 +24,23 @@ public:
     using Focuser = std::function<void(std::string_view)>;
 
     static inline Tutorial* I = nullptr;
-    int step = 0;
+    int step = 0;  // 0 to StepCount; StepCount = finished
     Where screen = Where::World;
     PointFinder pointFinder;
     Focuser focuser;
     int focusedStep = -1;
 
-    // Once at start-up: the instance, with the step stored under "tutorialStep".
-    static void Create(GameObject* host) {
-        static std::unique_ptr<Tutorial> owned;
-        owned = std::make_unique<Tutorial>();
-        owned->step = Prefs::GetInt("tutorialStep", 0);
-        I = owned.get();
-    }
-    // A screen reports that it is shown. Nothing without the instance.
-    static void OnScreen(Where where, PointFinder finder, Focuser focus) {
-        if (I == nullptr) return;
-        I->screen = where;
-        I->pointFinder = std::move(finder);
-        I->focuser = std::move(focus);
-        I->focusedStep = -1;
-    }
+    // Once at start-up: adds the component to host, with the step stored under "tutorialStep".
+    static void Create(GameObject* host);
+    // A screen reports that it is shown. Nothing without the component.
+    static void OnScreen(Where where, PointFinder finder, Focuser focus);
     // Something the tutorial may wait for happened.
     static void Event(std::string_view name) {}
 
     // The component exists and has steps left.
     static bool Active() { return I != nullptr && I->step < StepCount; }
+
+    ~Tutorial() override;
 };
 
 }  // namespace qv

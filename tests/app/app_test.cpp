@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/hints.h"
+#include "app/juice.h"
 #include "app/sea_shimmer.h"
 #include "app/sprite_factory.h"
 #include "app/start_screen.h"
 #include "app/tutorial.h"
+#include "app/ui.h"
 #include "platform/audio_source.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -33,6 +35,7 @@
 #include "tides/game_manager.h"
 #include "tour/dev_shots.h"
 #include "world/world_data.h"
+#include "support/gui_rig.h"
 #include "worldmap/world_map.h"
 
 namespace qv {
@@ -97,7 +100,7 @@ protected:
 const std::vector<AppStep> kShowWorldSteps = {S::HideTides, S::HideBattle, S::HideCity, S::UnwatchDefense,
                                               S::ShowMap,   S::HintsOnMap, S::MusicCalm};
 
-TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldUnderTheStartScreen) {
+TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldMap) {
     StartEngine();
     std::vector<AppStep> steps = StepsOf([] { App::Boot(); });
     std::vector<AppStep> expected = {
@@ -119,8 +122,10 @@ TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldUnderTheStartScreen) {
     Component* badge = app.gameObject.GetComponent<Online::OnlineBadge>();
     Component* update = app.gameObject.GetComponent<UpdateCheck>();
     ASSERT_TRUE(badge && update && Music::I);
-    const std::vector<long> order = {indexOf(Music::I), indexOf(badge), indexOf(update), indexOf(app.tides), indexOf(app.battle),
-                                     indexOf(app.Defense), indexOf(app.world), indexOf(app.city), indexOf(SeaShimmer::I),
+    ASSERT_TRUE(Tutorial::I && Hints::I && Juice::I && SeaShimmer::I && StartScreen::I);
+    const std::vector<long> order = {indexOf(Music::I),   indexOf(badge),          indexOf(update),      indexOf(app.tides),
+                                     indexOf(app.battle), indexOf(app.Defense),    indexOf(app.world),   indexOf(app.city),
+                                     indexOf(Tutorial::I), indexOf(Hints::I),      indexOf(Juice::I),    indexOf(SeaShimmer::I),
                                      indexOf(StartScreen::I)};
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(order.back(), static_cast<long>(parts.size()) - 1);
@@ -131,7 +136,8 @@ TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldUnderTheStartScreen) {
     EXPECT_EQ(app.battle->cam.Get(), app.Cam);
     EXPECT_FALSE(app.battle->Enabled() || app.Defense->Enabled() || app.city->Enabled() || app.tides->Enabled());
     EXPECT_TRUE(app.world->Enabled());
-    EXPECT_TRUE(StartScreen::Showing);
+    // The start screen has no panel yet, so it does not stand over the map.
+    EXPECT_FALSE(StartScreen::Showing);
     EXPECT_TRUE(Hints::OnMap);
     EXPECT_EQ(Music::I->Wanted(), Track::Calm);
     EXPECT_EQ(Application::TargetFrameRate(), 60);
@@ -139,6 +145,20 @@ TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldUnderTheStartScreen) {
     EXPECT_TRUE(Prefs::HasKey(WorldData::SaveKey));
     // The first frames run.
     for (int i = 0; i < 3; ++i) engine->Step();
+}
+
+TEST_F(AppTest, TheFirstFramesShowTheMapWithItsGuiAndTheStartScreenLeavesThroughStartPlaying) {
+    Ui::Reset();
+    Boot();
+    for (int i = 0; i < 2; ++i) engine->Step();
+    // The map's top bar is drawn: nothing stands over the map.
+    EXPECT_NE(test::FindLabel("Tide"), nullptr);
+    // The way out shows the map again and nothing else.
+    ASSERT_NE(StartScreen::I, nullptr);
+    EXPECT_EQ(StepsOf([] { StartScreen::I->DebugContinue(); }), (std::vector<AppStep>{S::ShowMap}));
+    EXPECT_FALSE(StartScreen::Showing);
+    EXPECT_FALSE(StartScreen::I->Enabled());
+    EXPECT_TRUE(App::I->world->Enabled());
 }
 
 TEST_F(AppTest, ASecondBootCreatesNothing) {

@@ -69,13 +69,13 @@ TEST_F(EventsTest, PointsClaimsAndPurchasesStartOverWhenTheWeekTurns) {
 
 TEST_F(EventsTest, AddFloatsThePointsOnlyWhenGivenAPoint) {
     Events::Add(EventAction::Chest);
-    EXPECT_TRUE(juice.floaters.empty());
+    EXPECT_TRUE(juice().floaters.empty());
     Events::Add(EventAction::Boss, Vec2{200.0f, 100.0f});
-    ASSERT_EQ(juice.floaters.size(), 1u);
-    EXPECT_EQ(juice.floaters[0].text, "+120 event points");
-    EXPECT_FLOAT_EQ(juice.floaters[0].pos.x, 200.0f);
-    EXPECT_FLOAT_EQ(juice.floaters[0].pos.y, 100.0f + 0.6f * (720.0f / 11.0f));
-    EXPECT_FLOAT_EQ(juice.floaters[0].life, 1.4f);
+    ASSERT_EQ(juice().floaters.size(), 1u);
+    EXPECT_EQ(juice().floaters[0].text, "+120 event points");
+    EXPECT_FLOAT_EQ(juice().floaters[0].pos.x, 200.0f);
+    EXPECT_FLOAT_EQ(juice().floaters[0].pos.y, 100.0f + 0.6f * (720.0f / 11.0f));
+    EXPECT_FLOAT_EQ(juice().floaters[0].life, 1.4f);
 }
 
 TEST_F(EventsTest, MilestonesSetTheirBitAndGrantTheirRewards) {
@@ -216,7 +216,7 @@ TEST_F(EventsTest, NothingHappensWithoutAWorld) {
     int gold = 5;
     EXPECT_EQ(Events::Buy(2, gold), "");
     EXPECT_EQ(gold, 0);
-    EXPECT_TRUE(juice.floaters.empty());
+    EXPECT_TRUE(juice().floaters.empty());
 }
 
 }  // namespace

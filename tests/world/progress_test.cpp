@@ -47,9 +47,9 @@ TEST_F(ProgressTest, LevelUpsPayGoldAndPearlsWithABannerEach) {
             EXPECT_TRUE(Floated("+" + fmt::N0(200LL * level)));
             EXPECT_TRUE(Floated("+" + std::to_string(level < 25 ? level + 5 : 30) + " Pearls"));
         }
-        EXPECT_EQ(juice.floaters.size(), 2 * c.banners.size());
-        EXPECT_EQ(juice.bannerLevel, c.banners.empty() ? 0 : c.banners.back());
-        EXPECT_EQ(juice.bannerT, c.banners.empty() ? -1.0f : 0.0f);
+        EXPECT_EQ(juice().floaters.size(), 2 * c.banners.size());
+        EXPECT_EQ(juice().bannerLevel, c.banners.empty() ? 0 : c.banners.back());
+        EXPECT_EQ(juice().bannerT, c.banners.empty() ? -1.0f : 0.0f);
         TearDown();
     }
 }

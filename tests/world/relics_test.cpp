@@ -51,12 +51,12 @@ TEST_F(RelicsTest, TheFourthRelicCompletesTheSetAndItsBonusAppliesAtOnce) {
     EXPECT_FLOAT_EQ(Relics::ShipHealth(), 1.1f);
     EXPECT_FLOAT_EQ(Bonuses::TroopHealth(), 1.1f);
     // Floated without a point at the middle of the screen, a third of the way down.
-    ASSERT_EQ(juice.floaters.size(), 1u);
-    EXPECT_EQ(juice.floaters[0].text, "SET COMPLETE! Leviathan Remains: +10% ship health forever.");
-    EXPECT_FLOAT_EQ(juice.floaters[0].pos.x, 640.0f);
-    EXPECT_FLOAT_EQ(juice.floaters[0].pos.y, 252.0f);
-    EXPECT_FLOAT_EQ(juice.floaters[0].life, 2.6f);
-    EXPECT_EQ(juice.floaters[0].color, (Color{1.0f, 0.7f, 1.0f, 1.0f}));
+    ASSERT_EQ(juice().floaters.size(), 1u);
+    EXPECT_EQ(juice().floaters[0].text, "SET COMPLETE! Leviathan Remains: +10% ship health forever.");
+    EXPECT_FLOAT_EQ(juice().floaters[0].pos.x, 640.0f);
+    EXPECT_FLOAT_EQ(juice().floaters[0].pos.y, 252.0f);
+    EXPECT_FLOAT_EQ(juice().floaters[0].life, 2.6f);
+    EXPECT_EQ(juice().floaters[0].color, (Color{1.0f, 0.7f, 1.0f, 1.0f}));
 }
 
 TEST_F(RelicsTest, EverySetBonusBelongsToItsSet) {
@@ -90,8 +90,8 @@ TEST_F(RelicsTest, ARollFindsARelicWhenTheDrawIsBelowTheChance) {
             EXPECT_EQ(!text.empty(), want) << seed;
             EXPECT_EQ(Relics::Found(), want ? 1 : 0) << seed;
             if (want) {
-                ASSERT_EQ(juice.floaters.size(), 1u);
-                EXPECT_EQ(juice.floaters[0].pos, (Vec2{10, 20}));
+                ASSERT_EQ(juice().floaters.size(), 1u);
+                EXPECT_EQ(juice().floaters[0].pos, (Vec2{10, 20}));
                 found++;
             }
             TearDown();
@@ -108,7 +108,7 @@ TEST_F(RelicsTest, ARollForACompleteSetDrawsNothing) {
     Random::Seed(11);
     EXPECT_EQ(Relics::TryFind(RelicSet::Ghost), "");
     EXPECT_EQ(Random::Value(), first);
-    EXPECT_TRUE(juice.floaters.empty());
+    EXPECT_TRUE(juice().floaters.empty());
 }
 
 TEST_F(RelicsTest, NextMissingIsTheFullestIncompleteSet) {

@@ -9,7 +9,9 @@
 
 #include "app/juice.h"
 #include "platform/clock.h"
+#include "platform/game_object.h"
 #include "platform/prefs.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
 #include "world/player_wallet.h"
 #include "world/shop.h"
@@ -36,25 +38,26 @@ protected:
         home.isPlayer = true;
         home.name = "Home";
         WorldData::S->cities.push_back(home);
-        juice = Juice{};
-        Juice::I = &juice;
+        // A fresh overlay on an object of its own.
+        Scene::Clear();
+        Juice::Create(GameObject::Create("Quillaven"));
         Shop::ResetSession();
     }
 
     void TearDown() override {
-        Juice::I = nullptr;
+        Scene::Clear();  // the overlay and its object
         WorldData::Reset();
     }
 
     WorldSave& S() { return *WorldData::S; }
 
     bool Floated(const std::string& text) const {
-        for (const auto& f : juice.floaters)
+        for (const auto& f : juice().floaters)
             if (f.text == text) return true;
         return false;
     }
 
-    Juice juice;
+    static Juice& juice() { return *Juice::I; }
 };
 
 }  // namespace qv::test

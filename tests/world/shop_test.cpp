@@ -250,10 +250,13 @@ TEST_F(ShopTest, TheStarterOfferShowsOncePerRunAndDay) {
     S().captainLevel = 2;
     EXPECT_FALSE(Shop::TakeSessionOffer());
     S().captainLevel = 3;
-    Tutorial tutorial;
-    Tutorial::I = &tutorial;  // running tutorial holds the offer back
+    GameObject* host = GameObject::Create("Tutorial host");
+    Tutorial::Create(host);  // running tutorial holds the offer back
+    ASSERT_TRUE(Tutorial::Active());
     EXPECT_FALSE(Shop::TakeSessionOffer());
-    Tutorial::I = nullptr;
+    host->Destroy();
+    Scene::FreeDestroyed();
+    ASSERT_EQ(Tutorial::I, nullptr);
     EXPECT_TRUE(Shop::TakeSessionOffer());
     EXPECT_DOUBLE_EQ(S().lastOffer, Start);
     EXPECT_FALSE(Shop::TakeSessionOffer());  // once per run
