@@ -127,6 +127,7 @@ void Engine::PollEvents() {
         if (e.minimizedChanged) minimized_ = e.minimized;
         if (e.resized && e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
         if (e.closeRequested) Application::Quit();
+        if (e.exposed) exposed_ = true;
     }
     CheckQuitRequests();
     Input::BeginFrame();
@@ -220,6 +221,7 @@ bool Engine::Step() {
 }
 
 void Engine::Present() {
+    exposed_ = false;
     if (!options_.headless && backend_) backend_->Present(DrawList::Last());
 }
 
@@ -233,10 +235,13 @@ int Engine::Run(int maxFrames) {
     int frames = 0;
     while (!quit_ && (maxFrames < 0 || frames < maxFrames)) {
         if (paused_) {
-            // Paused: no frames, only the window's events until it comes back.
+            // Paused: no frames, only the window's events until it comes back;
+            // a window uncovered meanwhile shows the last frame again.
             PollEvents();
             UpdatePause();
             if (Application::IsQuitting()) Quit();
+            if (exposed_ && paused_ && !quit_) Present();
+            exposed_ = false;
             std::this_thread::sleep_for(milliseconds(50));
             continue;
         }

@@ -93,6 +93,7 @@ private:
     bool paused_ = false;
     bool focused_ = true;
     bool minimized_ = false;
+    bool exposed_ = false;  // the window needs its last frame again
     double nextFrameAt_ = 0.0;
 };
 

@@ -317,6 +317,7 @@ WindowEvents RenderBackend::Poll() {
                         out.height = e.window.data2;
                         break;
                     case SDL_WINDOWEVENT_CLOSE: out.closeRequested = true; break;
+                    case SDL_WINDOWEVENT_EXPOSED: out.exposed = true; break;
                     default: break;
                 }
                 break;

@@ -23,6 +23,8 @@ struct WindowEvents {
     bool resized = false;
     int width = 0;
     int height = 0;
+    // The window's contents were lost (uncovered, restored) and need drawing again.
+    bool exposed = false;
 };
 
 class RenderBackend {
