@@ -261,8 +261,9 @@ TEST(WorldMapScene, DamagedRecordsStillBuild) {
     place.level = -4;
     s.npcs.push_back(place);
 
-    m.map->BuildCity(s.cities.back(), true);
-    m.map->BuildNpc(static_cast<int>(s.npcs.size()) - 1);
+    // The lists grew: every city and place is rebuilt, as the map does when they change.
+    for (const CityData& c : s.cities) m.map->BuildCity(c, false);
+    m.map->RefreshNpcs();
     GameObject* visual = m.map->cityVisuals.at(9001).Get();
     ASSERT_NE(visual, nullptr);
     // The Fortress and the one valid slot (a Bell); the unknown tower types are left out.
