@@ -115,7 +115,7 @@ void Ui::Bar01(const Rect& r, float fraction, Color c) {
     Gui::color = Color{0, 0, 0, 0.6f};
     Gui::DrawTexture(r, Texture::White());
     const float w = r.width * num::Clamp01(fraction);
-    if (w <= 0.0f) return;
+    if (!(w > 0.0f)) return;  // also a NaN fraction
     Gui::color = c;
     Gui::DrawTexture(Rect{r.x, r.y, w, r.height}, Texture::White());
 }

@@ -327,6 +327,17 @@ TEST_F(AppTest, SwitchesLeaveOneScreenShown) {
     EXPECT_EQ(app.world->message, "Victory! 120 gold");
 }
 
+TEST_F(AppTest, ShowBattleWhooshesEvenWhenTheBattleTrackIsPlaying) {
+    Boot();
+    App& app = *App::I;
+    app.ShowTides();
+    for (int i = 0; i < 5 && Music::I->Playing() != Track::Battle; ++i) engine->Step();
+    ASSERT_EQ(Music::I->Playing(), Track::Battle);
+    const int before = Sound::Source()->OneShotsPlaying();
+    app.ShowBattle(WorldData::S->cities.at(1));
+    EXPECT_EQ(Sound::Source()->OneShotsPlaying(), before + 1);
+}
+
 TEST_F(AppTest, AWatchedDefenceGoesBackToHiddenFightingAndItsEndIsAnnounced) {
     Boot();
     App& app = *App::I;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -239,7 +240,8 @@ TEST_F(UiKitTest, PanelsAndBarsDrawPlainRectsAndRestoreTheColour) {
         float fraction;
         float fillWidth;  // 0: only the background
     };
-    const Case cases[] = {{-0.5f, 0}, {0.25f, 50}, {1.7f, 200}};
+    // A fraction made from damaged numbers (0 / 0) draws only the background too.
+    const Case cases[] = {{-0.5f, 0}, {0.25f, 50}, {1.7f, 200}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     const Color green{0.2f, 0.9f, 0.3f, 1};
     float fraction = 0;
     Add([&] {
