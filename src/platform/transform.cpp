@@ -23,8 +23,18 @@ WorldFrame FrameOf(const GameObject* object) {
 
 }  // namespace
 
+void Transform::CacheTurn() {
+    const Affine2 r = Affine2::Rotation(localRotation_);
+    turnCos_ = r.m00;
+    turnSin_ = r.m10;
+}
+
+// Affine2::TRS with the kept cosine and sine, operation for operation.
 Affine2 Transform::LocalMatrix() const {
-    return Affine2::TRS(localPosition_.XY(), localRotation_, {localScale_.x, localScale_.y});
+    const float c = turnCos_;
+    const float s = turnSin_;
+    return {c * localScale_.x, -s * localScale_.y, localPosition_.x, s * localScale_.x, c * localScale_.y,
+            localPosition_.y};
 }
 
 Affine2 Transform::LocalToWorld() const { return FrameOf(&owner_).matrix; }
@@ -49,7 +59,7 @@ float Transform::Rotation() const {
 
 void Transform::SetRotation(float degrees) {
     const GameObject* parent = owner_.Parent();
-    localRotation_ = parent ? degrees - parent->transform.Rotation() : degrees;
+    SetLocalRotation(parent ? degrees - parent->transform.Rotation() : degrees);
 }
 
 Vec3 Transform::LossyScale() const {

@@ -2,6 +2,9 @@
 // Position, rotation (degrees about z) and scale of a game object, local to its
 // parent and in the world. World units, y up. Part of every GameObject
 // (`object->transform`, `component.transform`).
+#include <bit>
+#include <cstdint>
+
 #include "platform/affine.h"
 #include "platform/vec.h"
 
@@ -21,7 +24,13 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 position) { localPosition_ = position; }
     float LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        // The turn's cosine and sine are kept with it: world positions are read far
+        // more often than rotations change. Same bits, same turn: nothing to redo.
+        if (std::bit_cast<std::uint32_t>(degrees) == std::bit_cast<std::uint32_t>(localRotation_)) return;
+        localRotation_ = degrees;
+        CacheTurn();
+    }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 scale) { localScale_ = scale; }
 
@@ -41,9 +50,14 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
 
 private:
+    void CacheTurn();
+
     GameObject& owner_;
     Vec3 localPosition_;
     float localRotation_ = 0.0f;
+    // Cosine and sine of localRotation_, as Affine2::Rotation gives them.
+    float turnCos_ = 1.0f;
+    float turnSin_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
 };
 
