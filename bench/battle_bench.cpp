@@ -123,5 +123,27 @@ void BM_Frame600Ships120Towers(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame600Ships120Towers)->Unit(benchmark::kMicrosecond);
 
+// World positions read through the transform chain, as a city battle's ships
+// sit: a screen root, its units node, the ship (600 reads).
+void BM_ReadShipPositions(benchmark::State& state) {
+    Engine engine;
+    GameObject* screen = GameObject::Create("Screen");
+    screen->transform.SetPosition({0.0f, -100.0f, 0.0f});
+    GameObject* units = GameObject::Create("Units", screen);
+    std::vector<GameObject*> ships;
+    for (int i = 0; i < 600; ++i) {
+        GameObject* ship = GameObject::Create("Ship", units);
+        ship->transform.SetLocalPosition({static_cast<float>(i % 15) + 0.5f, static_cast<float>(i % 9) + 0.5f, 0.0f});
+        ship->transform.SetLocalRotation(static_cast<float>(i));
+        ships.push_back(ship);
+    }
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const GameObject* ship : ships) sum += ship->transform.Position().x;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReadShipPositions)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace qv

@@ -47,8 +47,7 @@ void Enemy::Init(const EnemyDef& def, IBattlefield* board, float hpScale, float 
     Hp = maxHp_;
     speed_ = def.speed * speedScale;
     wobbleOffset_ = Random::Value() * 10.0f;
-    transform.SetPosition(spawnPosition);
-    position_ = spawnPosition;
+    Place(spawnPosition);
     NextCell = firstCell;
     targetPos_ = board ? board->CellCenter(firstCell) : spawnPosition;
     const float scale = def.size * (elite ? 1.35f : 1.0f);
@@ -63,6 +62,12 @@ void Enemy::Init(const EnemyDef& def, IBattlefield* board, float hpScale, float 
     SpriteFactory::AddRenderer(*bar, Shape::Square, playerOwned ? OwnBarColor : BarColor, 11);
     FaceToward(targetPos_, 0.0f, true);
     SetHealthBar(1.0f);
+}
+
+void Enemy::Place(Vec3 position) {
+    transform.SetPosition(position);
+    position_ = position;
+    placedLocal_ = transform.LocalPosition();
 }
 
 void Enemy::SetLook(Color tint) {
@@ -92,7 +97,7 @@ void Enemy::TakeDamage(float amount) {
     SetHealthBar(std::clamp(HealthShare(), 0.0f, 1.0f));
     if (Hp > 0.0f) return;
     const bool big = IsElite || IsBoss;
-    Fx::Sink(position_, Def.color, gameObject.Parent(), big);
+    Fx::Sink(WorldPosition(), Def.color, gameObject.Parent(), big);
     Sound::Play(Sfx::Sink, big ? 0.8f : 0.5f);
     if (field_) field_->EnemyKilled(*this);
     gameObject.Destroy();
@@ -134,9 +139,8 @@ void Enemy::Update() {
     if (!field_) return;
     const float dt = Time::DeltaTime();
     const float step = speed_ * field_->SpeedFactorFor(*this) * dt;
-    const Vec3 position = MoveTowards(position_, targetPos_, step);
-    transform.SetPosition(position);
-    position_ = position;
+    const Vec3 position = MoveTowards(WorldPosition(), targetPos_, step);
+    Place(position);
     FaceToward(targetPos_, 300.0f * dt, false);
     Wobble();
     if (RegenPerSecond > 0.0f && Hp < maxHp_ && Alive()) {

@@ -11,6 +11,7 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
+#include "platform/transform.h"
 #include "platform/vec.h"
 
 namespace qv {
@@ -39,10 +40,11 @@ public:
     Cell NextCell;
 
     bool Alive() const { return Hp > 0.0f; }
-    // World position as of its last move. A ship moves only by itself and the
-    // boards' roots stay put while ships sail, so towers and shots read this
-    // instead of walking the transform chain for every ship in every frame.
-    Vec3 WorldPosition() const { return position_; }
+    // World position. Towers and shots ask for it for every ship in every frame,
+    // so the ship keeps the place of its last move instead of walking the
+    // transform chain; the boards' roots stay put while ships sail, and a move
+    // by someone else (a changed local position) is read from the transform.
+    Vec3 WorldPosition() const { return transform.LocalPosition() == placedLocal_ ? position_ : transform.Position(); }
     int Reward() const { return ExtraReward + Def.reward * (IsElite ? 3 : 1); }
     float HealthShare() const { return maxHp_ == 0.0f ? 0.0f : Hp / maxHp_; }
     float MaxHp() const { return maxHp_; }
@@ -61,7 +63,10 @@ private:
     void SetHealthBar(float fraction);
     void Wobble();
 
+    void Place(Vec3 position);
+
     Vec3 position_;
+    Vec3 placedLocal_;  // the local position that goes with position_
     Vec3 targetPos_;
     Cell heading_{1, 0};
     bool exiting_ = false;

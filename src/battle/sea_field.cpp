@@ -142,7 +142,14 @@ void SeaField::SetUnitsRoot(GameObject* root) { unitsRoot_ = root; }
 GameObject* SeaField::UnitsRoot() const { return unitsRoot_.Get(); }
 
 void SeaField::AddEnemy(Enemy* ship) {
-    if (ship) enemies_.emplace_back(ship);
+    if (!ship) return;
+    // Readers skip destroyed entries, but a board whose owner destroys ships
+    // without reporting them must not walk an ever longer list.
+    if (enemies_.size() >= pruneAt_) {
+        std::erase_if(enemies_, [](const Handle<Enemy>& h) { return h.IsNone(); });
+        pruneAt_ = std::max<std::size_t>(64, enemies_.size() * 2);
+    }
+    enemies_.emplace_back(ship);
 }
 
 const Grid<int>* SeaField::MapOf(const Enemy& ship) const {

@@ -109,6 +109,8 @@ private:
     Vec3 origin_;
     Handle<GameObject> unitsRoot_;
     std::vector<Handle<Enemy>> enemies_;
+    // Ships destroyed with their scene stay listed until the list has doubled.
+    std::size_t pruneAt_ = 64;
     std::vector<Route> routes_;
     std::unordered_map<ObjectId, float> boosts_;  // tower -> damage factor
     // Towers stand still between refreshes, so their places are kept with them.

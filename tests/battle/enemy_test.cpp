@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "battle/battle_rig.h"
@@ -161,6 +163,40 @@ TEST_F(EnemyTest, ADiverFadesOverAReefAndBackAfterIt) {
     ASSERT_NE(field->CellAt(kraken->transform.Position()), (Cell{5, 2}));
     Step(12);
     EXPECT_FLOAT_EQ(body->color.a, 1.0f);
+}
+
+
+TEST_F(EnemyTest, AShipMovedByItsOwnerSailsOnFromWhereItWasPut) {
+    const int route = field->AddRoute({11, 2, 1, 1}, {});
+    Enemy* boat = AddShip(*field, UnitType::Boat, {3, 2}, field->CellCenter({2, 2}), 1, route);
+    Step();
+    const Vec3 put = field->CellCenter({2, 3});
+    boat->transform.SetPosition(put);
+    EXPECT_EQ(boat->WorldPosition(), put);  // towers see the move at once
+    Step();
+    // From (2, 3)'s centre toward (3, 2)'s: one step of 1.5 units a second down the diagonal.
+    const float along = 1.5f * Time::DeltaTime() / std::sqrt(2.0f);
+    const Vec3 got = boat->WorldPosition();
+    EXPECT_NEAR(got.x, put.x + along, 1e-5f);
+    EXPECT_NEAR(got.y, put.y - along, 1e-5f);
+    EXPECT_EQ(got, boat->transform.Position());
+}
+
+TEST_F(EnemyTest, TheBodyTurnsAtMost300DegreesASecond) {
+    const int route = field->AddRoute({11, 2, 1, 1}, {});
+    // Spawned on its first cell's centre: nothing to face yet, the body stays at 0 (up).
+    Enemy* boat = AddShip(*field, UnitType::Boat, {3, 2}, field->CellCenter({3, 2}), 1, route);
+    const GameObject* body = boat->gameObject.FindChild("Body");
+    EXPECT_FLOAT_EQ(body->transform.LocalRotation(), 0.0f);
+    Step();  // reaches the centre and takes (4, 2), to the right: facing -90
+    EXPECT_FLOAT_EQ(body->transform.LocalRotation(), 0.0f);
+    float want = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        want = std::max(-90.0f, want - 300.0f * Time::DeltaTime());
+        EXPECT_NEAR(body->transform.LocalRotation(), want, 1e-3f) << i;
+    }
+    EXPECT_FLOAT_EQ(body->transform.LocalRotation(), -90.0f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "battle/battle_rig.h"
 #include "battle/fx.h"
+#include "platform/random.h"
 #include "platform/sprite_renderer.h"
 
 namespace qv {
@@ -176,6 +177,28 @@ TEST_F(ShotTest, ALongFrameNeverSendsAnEffectBackwards) {
         lastX = drop->transform.Position().x;
     }
     EXPECT_GT(lastX, 0.0f);
+}
+
+
+// Droplet i leaves at (r x 0.5 + i) x 2 pi / n, with a fresh draw r for each.
+TEST_F(ShotTest, SinkDropletsSpreadRoundTheCircleEachWithItsOwnDraw) {
+    Random::Seed(77);
+    std::vector<double> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(Random::Value());
+    Random::Seed(77);
+    const Vec3 at{4.0f, 4.0f, 0.0f};
+    Fx::Sink(at, {0.65f, 0.42f, 0.22f, 1.0f}, field->UnitsRoot(), false);
+    const std::vector<GameObject*> made = Named("Fx");
+    ASSERT_EQ(made.size(), 10u);
+    Step();
+    const double dt = Time::DeltaTime();
+    for (int i = 0; i < 8; ++i) {
+        const double angle = (draws[static_cast<std::size_t>(i)] * 0.5 + i) * 2.0 * 3.14159265358979 / 8.0;
+        const Vec3 p = made[static_cast<std::size_t>(i) + 2]->transform.Position();
+        EXPECT_NEAR(p.x, at.x + 2.2 * std::cos(angle) * dt, 1e-4) << i;
+        EXPECT_NEAR(p.y, at.y + 2.2 * std::sin(angle) * dt, 1e-4) << i;
+        EXPECT_FLOAT_EQ(made[static_cast<std::size_t>(i) + 2]->transform.LocalScale().x, 0.1f - 0.12f * static_cast<float>(dt));
+    }
 }
 
 }  // namespace

@@ -311,5 +311,23 @@ TEST_F(SeaFieldTest, HealingPulseHealsTheSpringsSideAndAlwaysRaisesTheEvent) {
     EXPECT_FLOAT_EQ(friendly->Hp, 120.0f);  // never above the maximum
 }
 
+
+// Ships destroyed with their scene and never reported stay listed only for a while.
+TEST_F(SeaFieldTest, ShipsDestroyedWithoutAReportDoNotPileUpInTheList) {
+    Build({".....", "..T.."});
+    std::vector<Handle<Enemy>> kept;
+    for (int i = 0; i < 1000; ++i) {
+        Enemy* ship = AddShip(*field, UnitType::Boat, {0, 0}, field->CellCenter({0, 0}), 1, route);
+        if (i % 100 == 0) kept.emplace_back(ship);
+        else ship->gameObject.Destroy();
+        EXPECT_LE(field->Enemies().size(), 200u);
+    }
+    std::vector<Handle<Enemy>> live;
+    for (const Handle<Enemy>& h : field->Enemies())
+        if (!h.IsNone()) live.push_back(h);
+    ASSERT_EQ(live.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(live[i].Id(), kept[i].Id());
+}
+
 }  // namespace
 }  // namespace qv
