@@ -63,41 +63,50 @@ std::vector<Cell> SeaField::OpenCellsAround(CellRect block, bool diving) const {
 
 void SeaField::Distances(Grid<int>& dist, const std::vector<Cell>& goals, bool diving) const {
     dist.Reset(width_, height_, -1);
-    const int w = width_;
-    const int h = height_;
-    const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    // Flat passability and a queue of one entry per cell: every cell joins at most once.
-    open_.resize(cells);
-    queue_.resize(cells);
+    const std::size_t w = static_cast<std::size_t>(width_);
+    const std::size_t h = static_cast<std::size_t>(height_);
+    if (w == 0 || h == 0) return;
+    // A column of the padded scratch: the board's column with a closed cell below and above.
+    const std::size_t column = h + 2;
+    const std::size_t padded = (w + 2) * column;
+    open_.assign(padded, 0);
+    steps_.assign(padded, -1);
+    queue_.resize(w * h);
     const std::uint8_t* blocked = Blocked.Data();
     const std::uint8_t* reef = Reef.Data();
-    for (std::size_t i = 0; i < cells; ++i) open_[i] = !blocked[i] || (diving && reef[i]);
-    int* d = dist.Data();
-    std::size_t head = 0;
+    for (std::size_t x = 0; x < w; ++x) {
+        std::uint8_t* open = &open_[(x + 1) * column + 1];
+        const std::size_t from = x * h;
+        for (std::size_t y = 0; y < h; ++y) open[y] = !blocked[from + y] || (diving && reef[from + y]);
+    }
+    // A cell is closed again once it has its value: every cell joins the queue at most once.
     std::size_t tail = 0;
     for (Cell g : goals) {
         if (!InBounds(g)) continue;
-        const std::size_t i = static_cast<std::size_t>(g.x) * h + g.y;
-        if (!open_[i] || d[i] != -1) continue;
-        d[i] = 0;
-        queue_[tail++] = g;
+        const std::size_t i = (static_cast<std::size_t>(g.x) + 1) * column + static_cast<std::size_t>(g.y) + 1;
+        if (!open_[i]) continue;
+        open_[i] = 0;
+        steps_[i] = 0;
+        queue_[tail++] = static_cast<std::uint32_t>(i);
     }
-    const std::size_t column = static_cast<std::size_t>(h);
-    while (head < tail) {
-        const Cell c = queue_[head++];
-        const std::size_t i = static_cast<std::size_t>(c.x) * column + c.y;
-        const int next = d[i] + 1;
-        auto visit = [&](std::size_t j, Cell n) {
-            if (!open_[j] || d[j] != -1) return;
-            d[j] = next;
-            queue_[tail++] = n;
-        };
-        // Right, Up, Down, Left.
-        if (c.x + 1 < w) visit(i + column, {c.x + 1, c.y});
-        if (c.y + 1 < h) visit(i + 1, {c.x, c.y + 1});
-        if (c.y > 0) visit(i - 1, {c.x, c.y - 1});
-        if (c.x > 0) visit(i - column, {c.x - 1, c.y});
+    std::uint8_t* open = open_.data();
+    int* steps = steps_.data();
+    std::uint32_t* queue = queue_.data();
+    // Right, Up, Down, Left.
+    const std::ptrdiff_t offsets[4] = {static_cast<std::ptrdiff_t>(column), 1, -1, -static_cast<std::ptrdiff_t>(column)};
+    for (std::size_t head = 0; head < tail; ++head) {
+        const std::size_t i = queue[head];
+        const int next = steps[i] + 1;
+        for (std::ptrdiff_t off : offsets) {
+            const std::size_t j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + off);
+            if (!open[j]) continue;
+            open[j] = 0;
+            steps[j] = next;
+            queue[tail++] = static_cast<std::uint32_t>(j);
+        }
     }
+    int* d = dist.Data();
+    for (std::size_t x = 0; x < w; ++x) std::copy_n(&steps_[(x + 1) * column + 1], h, d + x * h);
 }
 
 int SeaField::AddRoute(CellRect targetBlock, Vec3 targetPoint) {

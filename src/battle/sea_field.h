@@ -119,9 +119,11 @@ private:
         Vec3 position;
     };
     std::vector<Slowing> whirlpools_;
-    // Breadth-first scratch, one entry per board cell.
-    mutable std::vector<Cell> queue_;
+    // Breadth-first scratch over the board with a closed border of one cell,
+    // so that a neighbour needs no bounds check: flat indices x * (Height + 2) + y.
+    mutable std::vector<std::uint32_t> queue_;
     mutable std::vector<std::uint8_t> open_;
+    mutable std::vector<int> steps_;
 };
 
 }  // namespace qv

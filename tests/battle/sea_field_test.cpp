@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,63 @@ TEST_F(SeaFieldTest, ShipsDestroyedWithoutAReportDoNotPileUpInTheList) {
         if (!h.IsNone()) live.push_back(h);
     ASSERT_EQ(live.size(), kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(live[i].Id(), kept[i].Id());
+}
+
+
+// On a scattered sea of 54 x 36 the maps agree with a plain relaxation to a fixed point.
+TEST_F(SeaFieldTest, DistanceMapsMatchARelaxationOnAScatteredSea) {
+    constexpr int W = 54;
+    constexpr int H = 36;
+    SeaField sea(W, H, {});
+    std::mt19937 rng(123);
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const unsigned roll = rng() % 10;
+            if (roll < 3) sea.Blocked.Set({x, y}, true);
+            if (roll == 0) sea.Reef.Set({x, y}, true);
+        }
+    }
+    // Open goals, a repeated one, one off the board and a blocked one.
+    std::vector<Cell> goals{{0, 0}, {53, 35}, {20, 10}, {20, 10}, {-1, 4}, {54, 0}};
+    for (Cell g : {Cell{0, 0}, Cell{53, 35}, Cell{20, 10}}) sea.Blocked.Set(g, false);
+    sea.Blocked.Set({30, 30}, true);
+    sea.Reef.Set({30, 30}, false);
+    goals.push_back({30, 30});
+    for (bool diving : {false, true}) {
+        auto passable = [&](int x, int y) {
+            return x >= 0 && x < W && y >= 0 && y < H &&
+                   (!sea.Blocked.Get({x, y}) || (diving && sea.Reef.Get({x, y})));
+        };
+        std::vector<int> want(W * H, -1);
+        for (Cell g : goals)
+            if (passable(g.x, g.y)) want[g.x * H + g.y] = 0;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int x = 0; x < W; ++x) {
+                for (int y = 0; y < H; ++y) {
+                    if (!passable(x, y)) continue;
+                    const int pairs[4][2] = {{x + 1, y}, {x, y + 1}, {x, y - 1}, {x - 1, y}};
+                    for (const auto& n : pairs) {
+                        if (!passable(n[0], n[1])) continue;
+                        const int v = want[n[0] * H + n[1]];
+                        int& here = want[x * H + y];
+                        if (v >= 0 && (here < 0 || v + 1 < here)) {
+                            here = v + 1;
+                            changed = true;
+                        }
+                    }
+                }
+            }
+        }
+        Grid<int> got;
+        sea.Distances(got, goals, diving);
+        ASSERT_EQ(got.Width(), W);
+        ASSERT_EQ(got.Height(), H);
+        int mismatches = 0;
+        for (int x = 0; x < W; ++x)
+            for (int y = 0; y < H; ++y) mismatches += got.Get({x, y}, -2) != want[x * H + y] ? 1 : 0;
+        EXPECT_EQ(mismatches, 0) << (diving ? "diving" : "surface");
+    }
 }
 
 }  // namespace
