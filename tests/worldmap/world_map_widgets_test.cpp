@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/capture.h"
@@ -57,7 +59,10 @@ TEST(WorldMapWidgets, WalletLevelAndMarks) {
 class WorldMapWidgetArt : public ::testing::Test {
 protected:
     void SetUp() override {
-        art = fs::path(::testing::TempDir()) / "qv_worldmap_widget_art";
+        // One folder per test: ctest runs the tests of this fixture side by side.
+        art = fs::path(::testing::TempDir()) /
+              ("qv_worldmap_widget_art_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(art);
         fs::create_directories(art);
         for (const char* name : {"icon_gold", "icon_x"}) {
