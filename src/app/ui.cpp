@@ -206,10 +206,4 @@ void Ui::Reset() {
     markFrame_.clear();
 }
 
-GuiStyle StyleExtensions::Center(const GuiStyle& s) {
-    GuiStyle copy = s;
-    copy.alignment = TextAnchor::MiddleCenter;
-    return copy;
-}
-
 }  // namespace qv

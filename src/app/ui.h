@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/style_extensions.h"
 #include "platform/color.h"
 #include "platform/gui_style.h"
 #include "platform/rect.h"
@@ -93,13 +94,6 @@ private:
     static inline int lastRotateFrame_ = -1;
     static inline std::map<std::string, Rect, std::less<>> marks_;
     static inline std::map<std::string, int, std::less<>> markFrame_;
-};
-
-// Style helpers for the screens.
-class StyleExtensions {
-public:
-    // A new copy of s aligned middle-centre.
-    static GuiStyle Center(const GuiStyle& s);
 };
 
 }  // namespace qv
