@@ -6,6 +6,8 @@
 #include <cassert>
 #include <chrono>
 #include <csignal>
+#include <exception>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -41,6 +43,19 @@ std::atomic<bool> signalledQuit{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnQuitSignal(int) { signalledQuit.store(true); }
+
+// A callback that throws is logged and the frame goes on: one faulty
+// component must not stop the others, nor the save on the way out.
+template <class F>
+void Guarded(Component* c, const char* callback, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(callback) + " of '" + c->gameObject.Name() + "' failed: " + e.what());
+    } catch (...) {
+        Log::Exception(std::string(callback) + " of '" + c->gameObject.Name() + "' failed with an unknown exception");
+    }
+}
 
 }  // namespace
 
@@ -144,7 +159,7 @@ void Engine::UpdatePause() {
 void Engine::SendPause(bool paused) {
     const std::vector<Component*> all = Scene::ComponentsInOrder();
     for (Component* c : all) {
-        if (c->IsAlive() && c->gameObject.ActiveInHierarchy()) c->OnPause(paused);
+        if (c->IsAlive() && c->gameObject.ActiveInHierarchy()) Guarded(c, "OnPause", [&] { c->OnPause(paused); });
     }
 }
 
@@ -153,7 +168,7 @@ void Engine::SendQuit() {
     quitSent_ = true;
     const std::vector<Component*> all = Scene::ComponentsInOrder();
     for (Component* c : all) {
-        if (c->IsAlive() && c->gameObject.ActiveInHierarchy()) c->OnQuit();
+        if (c->IsAlive() && c->gameObject.ActiveInHierarchy()) Guarded(c, "OnQuit", [&] { c->OnQuit(); });
     }
 }
 
@@ -164,7 +179,7 @@ void Engine::RunStarts() {
         Component* c = order[i];
         if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
-        c->Start();
+        Guarded(c, "Start", [&] { c->Start(); });
     }
 }
 
@@ -175,7 +190,7 @@ void Engine::RunUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = order[i];
         if (!c->started_ || !c->IsActiveAndEnabled()) continue;
-        c->Update();
+        Guarded(c, "Update", [&] { c->Update(); });
     }
 }
 

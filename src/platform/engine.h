@@ -7,7 +7,8 @@
 //   5. the GUI pass;
 //   6. end-of-frame routines; present (or capture); free destroyed objects;
 //      advance the frame count.
-// One engine at a time; tests make one, step it and destroy it. Step always
+// A component callback that throws is logged as an exception and the rest of
+// the frame runs on. One engine at a time; tests make one, step it and destroy it. Step always
 // runs a frame; Run runs none while the app is paused (window minimised, or
 // unfocused unless running in the background).
 #include <functional>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,37 @@ TEST(EngineSignals, TermAndInterruptQuitWithOnQuitEvenWhilePaused) {
     }
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+}
+
+// A throwing callback is logged; the components after it and the later
+// frames run as usual, and every other component still hears the quit.
+TEST_F(EngineTest, AThrowingCallbackIsLoggedAndTheOthersRunOn) {
+    class Faulty : public Component {
+    public:
+        void Start() override { throw std::runtime_error("bad start"); }
+        void Update() override {
+            if (Time::FrameCount() == 1) throw std::runtime_error("bad update");
+        }
+        void OnPause(bool) override { throw 7; }
+        void OnQuit() override { throw std::runtime_error("bad quit"); }
+    };
+    LogCapture log;
+    GameObject::Create("Faulty")->AddComponent<Faulty>();
+    GameObject::Create("W")->AddComponent<FrameWatcher>();
+    rig.Step(3);
+    rig.engine().SetFocused(false);
+    rig.Step();
+    Application::Quit();
+    rig.Step();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "update"), 5);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "pause"), 1);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "quit"), 1);
+    EXPECT_TRUE(rig.engine().HasQuit());
+    for (const char* line : {"Start of 'Faulty' failed: bad start", "Update of 'Faulty' failed: bad update",
+                             "OnPause of 'Faulty' failed with an unknown exception", "OnQuit of 'Faulty' failed: bad quit"}) {
+        EXPECT_EQ(log.Count(line), 1) << line;
+    }
+    for (const LogLine& l : log.Lines()) EXPECT_EQ(l.level, LogLevel::Exception) << l.text;
 }
 
 TEST_F(EngineTest, OnlyComponentsWithAGuiCallbackStayInTheGuiList) {
