@@ -97,7 +97,7 @@ void Enemy::TakeDamage(float amount) {
     SetHealthBar(std::clamp(HealthShare(), 0.0f, 1.0f));
     if (Hp > 0.0f) return;
     const bool big = IsElite || IsBoss;
-    Fx::Sink(WorldPosition(), Def.color, gameObject.Parent(), big);
+    Fx::Sink(position_, Def.color, gameObject.Parent(), big);
     Sound::Play(Sfx::Sink, big ? 0.8f : 0.5f);
     if (field_) field_->EnemyKilled(*this);
     gameObject.Destroy();
@@ -139,7 +139,9 @@ void Enemy::Update() {
     if (!field_) return;
     const float dt = Time::DeltaTime();
     const float step = speed_ * field_->SpeedFactorFor(*this) * dt;
-    const Vec3 position = MoveTowards(WorldPosition(), targetPos_, step);
+    // Moved by someone else since its last update: sail on from there.
+    if (transform.LocalPosition() != placedLocal_) position_ = transform.Position();
+    const Vec3 position = MoveTowards(position_, targetPos_, step);
     Place(position);
     FaceToward(targetPos_, 300.0f * dt, false);
     Wobble();

@@ -11,7 +11,6 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
-#include "platform/transform.h"
 #include "platform/vec.h"
 
 namespace qv {
@@ -40,11 +39,11 @@ public:
     Cell NextCell;
 
     bool Alive() const { return Hp > 0.0f; }
-    // World position. Towers and shots ask for it for every ship in every frame,
-    // so the ship keeps the place of its last move instead of walking the
-    // transform chain; the boards' roots stay put while ships sail, and a move
-    // by someone else (a changed local position) is read from the transform.
-    Vec3 WorldPosition() const { return transform.LocalPosition() == placedLocal_ ? position_ : transform.Position(); }
+    // World position as of its last update. Towers and shots ask for it for
+    // every ship in every frame, so the ship keeps it instead of walking the
+    // transform chain; the boards' roots stay put while ships sail, and a ship
+    // its owner has moved takes up the new place at its next update.
+    Vec3 WorldPosition() const { return position_; }
     int Reward() const { return ExtraReward + Def.reward * (IsElite ? 3 : 1); }
     float HealthShare() const { return maxHp_ == 0.0f ? 0.0f : Hp / maxHp_; }
     float MaxHp() const { return maxHp_; }

@@ -172,7 +172,6 @@ TEST_F(EnemyTest, AShipMovedByItsOwnerSailsOnFromWhereItWasPut) {
     Step();
     const Vec3 put = field->CellCenter({2, 3});
     boat->transform.SetPosition(put);
-    EXPECT_EQ(boat->WorldPosition(), put);  // towers see the move at once
     Step();
     // From (2, 3)'s centre toward (3, 2)'s: one step of 1.5 units a second down the diagonal.
     const float along = 1.5f * Time::DeltaTime() / std::sqrt(2.0f);
