@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "audio/music.h"
 #include "platform/audio.h"
 #include "platform/audio_listener.h"
@@ -228,7 +230,7 @@ TEST_F(SoundTest, CyclingFromSoundAndMusicAndTheMutedSwitch) {
 }
 
 TEST_F(SoundTest, ModeWritesReachTheDisk) {
-    const std::string folder = testing::TempDir() + "sound_mode_test";
+    const std::string folder = testing::TempDir() + "sound_mode_test_" + std::to_string(::getpid());
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(Prefs::Open(folder));
     Sound::SetMode(2);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/camera.h"
@@ -150,7 +151,7 @@ TEST(Capture, TheFrameIsWrittenAsAPngWithTheDrawnColours) {
     blue->color = {0, 0, 1, 0.5f};
     rig.Step();
 
-    const std::string path = (std::filesystem::temp_directory_path() / "qv-capture-test.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("qv-capture-test-" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(path);
     ASSERT_TRUE(rig.SavePng(path));
     auto png = Texture::LoadPng(path);
