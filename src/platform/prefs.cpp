@@ -320,12 +320,12 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 
 void Prefs::SetInt(const std::string& key, int value) {
     std::lock_guard lock(storeMutex);
-    Put(key, Value{.kind = Kind::Int, .i = value});
+    Put(key, Value{.kind = Kind::Int, .i = value, .f = 0.0f, .s = {}});
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
     std::lock_guard lock(storeMutex);
-    Put(key, Value{.kind = Kind::Float, .f = value});
+    Put(key, Value{.kind = Kind::Float, .i = 0, .f = value, .s = {}});
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
