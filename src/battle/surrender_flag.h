@@ -11,9 +11,13 @@ class SpriteRenderer;
 
 class SurrenderFlag final : public Component {
 public:
-    // Set by the world map right after adding the component; the map rebuilds
-    // a city's visual whenever its city list changes, so this never dangles.
-    const CityData* city = nullptr;
+    // The id of the city whose shield it shows, set by the world map right
+    // after adding the component. Held as an id and looked up in the world's
+    // city list each frame, so a list that grows never leaves it pointing at
+    // moved memory; an id no longer in the list reads as no city.
+    int cityId = -1;
+
+    const CityData* City() const;
 
     void Start() override;
     void Update() override;

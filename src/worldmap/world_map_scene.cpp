@@ -247,7 +247,7 @@ void WorldMap::BuildCity(const CityData& city, bool refresh) {
         GameObject* flag = Child(*visual, "WhiteFlag", 1.1f);
         flag->transform.SetPosition(p + Vec3{0.45f, 0.6f, 0.0f});
         SpriteFactory::AddArt(*flag, "flag_white", Shape::Triangle, Color::White(), 11);
-        flag->AddComponent<SurrenderFlag>()->city = &city;
+        flag->AddComponent<SurrenderFlag>()->cityId = city.id;
     }
     if (refresh) field->RefreshSupport();
 }

@@ -10,6 +10,8 @@
 #include "battle/trove_aura.h"
 #include "platform/sprite_renderer.h"
 #include "world/city_data.h"
+#include "world/world_data.h"
+#include "world/world_save.h"
 
 namespace qv {
 namespace {
@@ -17,11 +19,15 @@ namespace {
 using MarksTest = test::BattleTest;
 
 TEST_F(MarksTest, TheWhiteFlagShowsExactlyWhileTheCityIsShieldedAndSways) {
-    CityData city;
-    city.shieldUntil = WorldData::Now() + 0.5;
+    WorldData::S = std::make_unique<WorldSave>();
+    WorldData::S->cities.resize(3);
+    for (int i = 0; i < 3; ++i) WorldData::S->cities[static_cast<std::size_t>(i)].id = i;
+    CityData* shielded = &WorldData::S->cities[2];
+    shielded->shieldUntil = WorldData::Now() + 0.5;
+    CityData& city = *shielded;
     GameObject* object = GameObject::Create("Flag");
     SpriteRenderer* sr = SpriteFactory::AddRenderer(*object, Shape::Triangle, Color::White(), 3);
-    object->AddComponent<SurrenderFlag>()->city = &city;
+    object->AddComponent<SurrenderFlag>()->cityId = 2;
     int shown = 0;
     for (int i = 0; i < 60; ++i) {
         // The virtual clock moves on at the end of each frame.
@@ -38,6 +44,12 @@ TEST_F(MarksTest, TheWhiteFlagShowsExactlyWhileTheCityIsShieldedAndSways) {
     city.shieldUntil = WorldData::Now() + 100.0;  // a new shield shows it again, without a rebuild
     Step();
     EXPECT_TRUE(sr->Enabled());
+
+    // The list growing (and moving in memory) still finds the city by its id.
+    WorldData::S->cities.resize(200);
+    WorldData::S->cities[2].shieldUntil = 0.0;
+    Step();
+    EXPECT_FALSE(sr->Enabled());
 
     // Without a city it leaves the sprite alone.
     GameObject* bare = GameObject::Create("Flag");
