@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,12 @@ struct ButtonCase {
     bool clicked;
     bool upUsed;  // a component below sees no mouse-up
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << "{" << (c.enabled ? "enabled" : "disabled") << ", down at (" << c.down.x << ", " << c.down.y
+        << "), up at (" << c.up.x << ", " << c.up.y << ")" << (c.sameFrame ? " in the same frame" : " a frame later")
+        << (c.clicked ? ", clicks" : ", no click") << (c.upUsed ? ", release used" : ", release passed on") << "}";
+}
 
 class ButtonTable : public GuiTest, public ::testing::WithParamInterface<ButtonCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct WaitCase {
     std::function<WaitFor()> wait;
     int expectedFrame;  // -1: still waiting after 100 frames
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << "{time scale " << c.timeScale << ", resumes in frame " << c.expectedFrame << "}";
+}
 
 // The frame step is 1/64 s and the first frame has no delta, so during frame n
 // scaled time is n/64 * scale and real time since start is n/64.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ const RunDraws kRuns[] = {
     {731, true, true, 3, "Storm Channel", {{0, 3}, {0, 6}}, {15, 5}, {{5, 7}, {5, 8}, {6, 3}, {6, 5}, {6, 6}, {7, 0}, {7, 1}, {7, 3}, {8, 0}, {8, 2}, {8, 3}, {8, 7}, {9, 7}, {11, 0}, {11, 5}, {11, 7}, {12, 5}}, "0121303230242420103210002431203424210424131030023034341313410301303232012002141410304013230104001232", 2, {1, 17, 15}},
 };
 
+void PrintTo(const RunDraws& r, std::ostream* os) {
+    *os << "{seed " << r.seed << ", " << r.name << (r.twin ? ", twin gates" : "") << (r.rocky ? ", rocky" : "") << ", "
+        << r.offerSize << " cards}";
+}
+
 class TideRunDraws : public ::testing::TestWithParam<RunDraws> {};
 
 TEST_P(TideRunDraws, SeaSwellsBossOrderAndFirstOfferFollowTheSeed) {
@@ -74,7 +80,8 @@ TEST_P(TideRunDraws, SeaSwellsBossOrderAndFirstOfferFollowTheSeed) {
     for (Cell g : maze.gates) EXPECT_GE(map.At(g), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TideRunDraws, ::testing::ValuesIn(kRuns));
+INSTANTIATE_TEST_SUITE_P(Seeds, TideRunDraws, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<RunDraws>& info) { return "seed" + std::to_string(info.param.seed); });
 
 TEST(TideDraws, SwellRulesHoldForManySeeds) {
     for (int seed = 1; seed <= 200; ++seed) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +17,14 @@ struct RawCase {
     int seed;
     std::vector<int> first;
 };
+
+void PrintTo(const RawCase& c, std::ostream* os) { *os << "{seed " << c.seed << ", first " << c.first.size() << " draws}"; }
+
+// "seed_42", "seed_minus_42": test names allow letters, digits and underscores only.
+std::string RawCaseName(const ::testing::TestParamInfo<RawCase>& info) {
+    const long long seed = info.param.seed;
+    return seed < 0 ? "seed_minus_" + std::to_string(-seed) : "seed_" + std::to_string(seed);
+}
 
 class SeededRandomRaw : public ::testing::TestWithParam<RawCase> {};
 
@@ -34,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Large seeds wrap intermediate differences like the machine word.
         RawCase{1000000000, {1965755388, 874852998, 527432995, 308392674, 2086242696, 518533828}},
         RawCase{std::numeric_limits<int>::max(), {1559595546, 1755192844, 1649316172, 1198642031, 442452829, 1200195955}},
-        RawCase{std::numeric_limits<int>::min(), {1559595546, 1755192844, 1649316172, 1198642031, 442452829, 1200195955}}));
+        RawCase{std::numeric_limits<int>::min(), {1559595546, 1755192844, 1649316172, 1198642031, 442452829, 1200195955}}),
+    RawCaseName);
 
 TEST(SeededRandom, DerivedDrawsMatchReference) {
     SeededRandom below(42);

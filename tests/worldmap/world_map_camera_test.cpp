@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -109,6 +111,9 @@ struct DragCase {
     float travel;
     bool taps;
 };
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << "{dpi " << c.dpi << ", travel " << c.travel << " px, " << (c.taps ? "taps" : "pans") << "}";
+}
 class WorldMapDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(WorldMapDrag, ThresholdFollowsTheDpi) {
@@ -141,7 +146,11 @@ TEST_P(WorldMapDrag, ThresholdFollowsTheDpi) {
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WorldMapDrag,
                          ::testing::Values(DragCase{100.0f, 11.0f, true}, DragCase{100.0f, 13.0f, false},
-                                           DragCase{400.0f, 31.0f, true}, DragCase{400.0f, 33.0f, false}));
+                                           DragCase{400.0f, 31.0f, true}, DragCase{400.0f, 33.0f, false}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             return "dpi" + std::to_string(static_cast<int>(info.param.dpi)) + "_travel" +
+                                    std::to_string(static_cast<int>(info.param.travel));
+                         });
 
 // Taps through the rig select what stands on the tapped plot.
 TEST(WorldMapCamera, TapsSelectWhatIsThere) {

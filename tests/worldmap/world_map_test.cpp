@@ -2,6 +2,7 @@
 // line and the GUI frame's states.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SaveCase {
     float scale;
     int framesToSave;
 };
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << "{time scale " << c.scale << ", saves on frame " << c.framesToSave << "}";
+}
 class WorldMapSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(WorldMapSave, AfterFifteenSecondsOfShownScaledTime) {
@@ -40,7 +44,10 @@ TEST_P(WorldMapSave, AfterFifteenSecondsOfShownScaledTime) {
     EXPECT_EQ(m.map->saveTimer, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, WorldMapSave, ::testing::Values(SaveCase{1.0f, 61}, SaveCase{0.5f, 121}));
+INSTANTIATE_TEST_SUITE_P(Scales, WorldMapSave, ::testing::Values(SaveCase{1.0f, 61}, SaveCase{0.5f, 121}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) {
+                             return "scale_" + std::to_string(static_cast<int>(info.param.scale * 100.0f)) + "_percent";
+                         });
 
 TEST(WorldMapSaveHidden, HiddenTimeDoesNotCount) {
     MapRig m({.frameStep = 0.25});
@@ -65,6 +72,15 @@ struct FogCase {
     const char* announced;  // empty: nothing
     int mists;              // locked regions afterwards
 };
+void PrintTo(const FogCase& c, std::ostream* os) {
+    // The region's name is enough to tell the announcements apart.
+    const std::string said = c.announced;
+    const size_t from = said.find("! ");
+    const size_t start = from == std::string::npos ? 0 : from + 2;
+    const std::string region = said.substr(start, said.find(" is open") - start);
+    *os << "{level " << c.from << " to " << c.to << ", mists left " << c.mists << ", "
+        << (said.empty() ? std::string("no announcement") : "announces " + region) << "}";
+}
 class WorldMapFog : public ::testing::TestWithParam<FogCase> {};
 
 TEST_P(WorldMapFog, AnnouncesTheNewestNearbyRegion) {
@@ -90,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         FogCase{1, 15, "", 2},
         FogCase{1, 27, "New waters charted! The Frostbite Reach is open: icy waters, the Frost Wyrm, and even richer prizes.", 1},
         FogCase{1, 28, "", 1},
-        FogCase{12, 41, "New waters charted! The Abyssal Trench is open: the deepest, darkest sea. The Abyssal Maw waits below.", 0}));
+        FogCase{12, 41, "New waters charted! The Abyssal Trench is open: the deepest, darkest sea. The Abyssal Maw waits below.", 0}),
+    [](const ::testing::TestParamInfo<FogCase>& info) {
+        return "level" + std::to_string(info.param.from) + "_to" + std::to_string(info.param.to);
+    });
 
 // With 0.25 s frames a text shown at unscaled time T is drawn by frame k while T + k/4 < T + duration.
 TEST(WorldMapMessage, AnnounceSevenSecondsSayThreeAndAHalf) {
