@@ -2,7 +2,6 @@
 // started from its menu, and back to the world map from the menu.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "platform/text.h"
 #include "platform/time.h"
 #include "support/gui_rig.h"
+#include "support/screen_rig.h"
 #include "tides/game_manager.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
@@ -35,15 +35,8 @@ TEST(TidesInTheGame, OpenedFromTheAppPlayedAndLeftForTheMap) {
     Log::SetQuiet(true);
     Clock::UseVirtual(1.7e9, 1.0 / 64.0);
     Prefs::OpenInMemory();
-    const auto art = std::filesystem::path(::testing::TempDir()) / "qv_tides_app_no_art";
-    std::filesystem::create_directories(art);
-    SpriteFactory::Reset(art.string());
     Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
-    std::string error;
-    Text::Init(&error);
-    Gui::Reset();
-    Gui::Install();
-    Ui::Reset();
+    PrepareScreen("qv_tides_app_no_art");
     auto engine = std::make_unique<Engine>();
     App::Boot();
     ASSERT_NE(App::I, nullptr);

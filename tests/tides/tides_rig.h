@@ -4,9 +4,10 @@
 // every sprite is its fallback shape, every icon is left out.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/sprite_factory.h"
 #include "app/ui.h"
@@ -21,43 +22,20 @@
 #include "platform/text.h"
 #include "platform/time.h"
 #include "support/engine_rig.h"
+#include "support/screen_rig.h"
 #include "tides/game_manager.h"
 #include "world/world_data.h"
 
 namespace qv::test {
 
-class TidesRig {
+class TidesRig : public ScreenRig {
 public:
-    explicit TidesRig(RigOptions options = {}) {
-        Log::SetQuiet(true);
-        Gui::Reset();
-        Gui::Install();
-        Ui::Reset();
-        std::string error;
-        Text::Init(&error);
-        const auto art = std::filesystem::path(::testing::TempDir()) / "qv_tides_no_art";
-        std::filesystem::create_directories(art);
-        SpriteFactory::Reset(art.string());
-        rig = std::make_unique<EngineRig>(options);
-        Time::SetTimeScale(1.0f);
-        Random::Seed(5);
-        WorldData::Reset();
-        WorldData::Load();
-
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        camera = cameraObject->AddComponent<Camera>();
-        GameObject* host = GameObject::Create("Quillaven");
+    explicit TidesRig(RigOptions options = {})
+        : ScreenRig({.artFolder = "qv_tides_no_art", .seed = 5, .rig = std::move(options)}) {
         tides = host->AddComponent<GameManager>();
         tides->Init(camera);
         tides->Open();
         rig->Step();
-    }
-    ~TidesRig() {
-        rig.reset();
-        WorldData::Reset();
-        Time::SetTimeScale(1.0f);
-        Log::SetQuiet(false);
     }
 
     void Step(int frames = 1) { rig->Step(frames); }
@@ -69,8 +47,6 @@ public:
         return tides->Spawn(type, 1.0f, 1.0f, false, position, next);
     }
 
-    std::unique_ptr<EngineRig> rig;
-    Camera* camera = nullptr;
     GameManager* tides = nullptr;
 };
 

@@ -4,7 +4,6 @@
 // is its fallback shape.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "support/engine_rig.h"
+#include "support/screen_rig.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
 
@@ -38,40 +38,15 @@ struct MapSetup {
     double frameStep = 1.0 / 64.0;
 };
 
-class MapRig {
+// No font opened: the map's tests lay text out without one.
+class MapRig : public ScreenRig {
 public:
-    explicit MapRig(MapSetup setup = {}) {
-        Log::SetQuiet(true);
-        Gui::Reset();
-        Gui::Install();
-        Ui::Reset();
+    explicit MapRig(MapSetup setup = {})
+        : ScreenRig({.artFolder = "qv_worldmap_no_art", .loadFont = false, .seed = 7, .rig = Options(setup)}) {
         StartScreen::Showing = false;
-        const auto art = std::filesystem::path(::testing::TempDir()) / "qv_worldmap_no_art";
-        std::filesystem::create_directories(art);
-        SpriteFactory::Reset(art.string());
-        RigOptions o;
-        o.width = setup.width;
-        o.height = setup.height;
-        o.dpi = setup.dpi;
-        o.frameStep = setup.frameStep;
-        rig = std::make_unique<EngineRig>(o);
-        Time::SetTimeScale(1.0f);
-        Random::Seed(7);
-        WorldData::Reset();
-        WorldData::Load();
-
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        camera = cameraObject->AddComponent<Camera>();
-        GameObject* host = GameObject::Create("Quillaven");
         map = host->AddComponent<WorldMap>();
         map->Init(camera);
         map->Show();
-    }
-    ~MapRig() {
-        rig.reset();
-        WorldData::Reset();
-        Time::SetTimeScale(1.0f);
     }
 
     // Puts the camera on a world point (clamped as the map clamps it) for the next frames.
@@ -81,9 +56,17 @@ public:
         map->ApplyCamera();
     }
 
-    std::unique_ptr<EngineRig> rig;
-    Camera* camera = nullptr;
     WorldMap* map = nullptr;
+
+private:
+    static RigOptions Options(const MapSetup& setup) {
+        RigOptions o;
+        o.width = setup.width;
+        o.height = setup.height;
+        o.dpi = setup.dpi;
+        o.frameStep = setup.frameStep;
+        return o;
+    }
 };
 
 }  // namespace test
