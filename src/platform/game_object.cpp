@@ -64,15 +64,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     const float rotation = transform.Rotation();
     const Vec3 scale = transform.LossyScale();
 
-    std::unique_ptr<GameObject> self;
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
-        self = std::move(*it);
-        siblings.erase(it);
-    } else {
-        self = Scene::TakeRoot(this);
-    }
+    std::unique_ptr<GameObject> self = TakeFromOwner();
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(std::move(self));
@@ -123,19 +115,20 @@ void GameObject::DestroyTree() {
     MarkDead();
 }
 
+std::unique_ptr<GameObject> GameObject::TakeFromOwner() {
+    if (!parent_) return Scene::TakeRoot(this);
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+    std::unique_ptr<GameObject> self = std::move(*it);
+    siblings.erase(it);
+    return self;
+}
+
 void GameObject::Destroy() {
     if (!IsAlive()) return;
     DestroyTree();
     // Out of the hierarchy now; the memory waits for the end of the frame.
-    std::unique_ptr<GameObject> self;
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
-        self = std::move(*it);
-        siblings.erase(it);
-    } else {
-        self = Scene::TakeRoot(this);
-    }
+    std::unique_ptr<GameObject> self = TakeFromOwner();
     Scene::Bury(std::move(self));
 }
 

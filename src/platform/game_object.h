@@ -81,6 +81,8 @@ private:
     };
     void Attach(std::unique_ptr<Component> component);
     void DestroyTree();
+    // Moves this object out of its parent's children (or the scene's roots).
+    std::unique_ptr<GameObject> TakeFromOwner();
 
     std::string name_;
     std::string tag_ = "Untagged";
