@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_screen.h"
+
 #include <memory>
 #include <string>
 
@@ -24,29 +26,12 @@ namespace {
 
 // An Endless run at tide 20 on a maze filled as far as the path rule allows,
 // with a crowd of ships on it, at 1920 x 1080 with its GUI drawn.
-struct TidesBench {
-    std::unique_ptr<Engine> engine;
+struct TidesBench : bench::BenchScreen {
     GameManager* tides = nullptr;
     int ships = 0;
 
-    explicit TidesBench(int shipCount) : ships(shipCount) {
-        Log::SetQuiet(true);
-        Clock::UseVirtual(1.7e9, 1.0 / 60.0);
-        Prefs::OpenInMemory();
-        std::string error;
-        if (!Gui::Start(&error)) Log::Exception(error);
-        Ui::Reset();
-        EngineOptions options;
-        options.width = 1920;
-        options.height = 1080;
-        engine = std::make_unique<Engine>(options);
-        Random::Seed(3);
-        WorldData::Reset();
-        WorldData::Load();
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        Camera* camera = cameraObject->AddComponent<Camera>();
-        tides = GameObject::Create("Quillaven")->AddComponent<GameManager>();
+    explicit TidesBench(int shipCount) : BenchScreen([] { Random::Seed(3); }), ships(shipCount) {
+        tides = host->AddComponent<GameManager>();
         tides->Init(camera);
         tides->Open();
         tides->StartMode(GameManager::Mode::Endless);
@@ -67,12 +52,6 @@ struct TidesBench {
         tides->announcedLevel = tides->TideLevel();
         for (int i = 0; i < 120; ++i) Frame();
     }
-    ~TidesBench() {
-        engine.reset();
-        WorldData::Reset();
-        Prefs::Close();
-    }
-
     // No offer, no results, enough lives and ships: the late run goes on.
     void Settle() {
         if (tides->OfferOpen()) tides->TakeBlessing(tides->offer.front());

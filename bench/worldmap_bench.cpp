@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_screen.h"
+
 #include <memory>
 #include <string>
 
@@ -22,38 +24,16 @@ namespace qv {
 namespace {
 
 // The generated world shown on the map at 1920 x 1080, its GUI drawn.
-struct MapBench {
-    std::unique_ptr<Engine> engine;
+struct MapBench : bench::BenchScreen {
     WorldMap* map = nullptr;
 
-    explicit MapBench(float zoom) {
-        Log::SetQuiet(true);
-        Clock::UseVirtual(1.7e9, 1.0 / 60.0);
-        Prefs::OpenInMemory();
-        std::string error;
-        if (!Gui::Start(&error)) Log::Exception(error);
-        Ui::Reset();
-        EngineOptions options;
-        options.width = 1920;
-        options.height = 1080;
-        engine = std::make_unique<Engine>(options);
-        StartScreen::Showing = false;
-        WorldData::Reset();
-        WorldData::Load();
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        Camera* camera = cameraObject->AddComponent<Camera>();
-        map = GameObject::Create("Quillaven")->AddComponent<WorldMap>();
+    explicit MapBench(float zoom) : BenchScreen([] { StartScreen::Showing = false; }) {
+        map = host->AddComponent<WorldMap>();
         map->Init(camera);
         map->Show();
         map->camZoom = zoom;
         // Texts, fog and sprites made once before timing.
         for (int i = 0; i < 3; ++i) engine->Step();
-    }
-    ~MapBench() {
-        engine.reset();
-        WorldData::Reset();
-        Prefs::Close();
     }
 };
 
