@@ -45,4 +45,22 @@ void CityBattle::Watch(bool on) {
     }
 }
 
+// Early version for the map's raids: the defence is counted but not yet fought.
+void CityBattle::AddRaider(UnitType type, float hpScale) {
+    if (!Defending()) {
+        Hide();
+        SetEnabled(true);
+        visible = false;
+        mode = Mode::Defend;
+        phase = Phase::Fighting;
+        raiders = 0;
+        raidDelivered = false;
+    }
+    ++raiders;
+}
+
+void CityBattle::RaidDelivered() {
+    if (Defending()) raidDelivered = true;
+}
+
 }  // namespace qv

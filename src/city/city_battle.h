@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "battle/unit_type.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
 #include "platform/vec.h"
@@ -34,6 +35,8 @@ public:
     bool visible = true;
     // Raised once at the end of every harbour defence with its result text.
     std::function<void(const std::string&)> DefenseOver;
+    int raiders = 0;
+    bool raidDelivered = false;
 
     // Once at start-up: camera and origin (0, originY, 0), then hidden.
     void Init(Camera* camera, float originY);
@@ -45,6 +48,10 @@ public:
     void Hide();
     // Shows or hides a running defence (App::WatchHarbor, App::ShowWorld).
     void Watch(bool on);
+    // A pirate ship of a raid reached the player's harbour (the world map, once per ship).
+    void AddRaider(UnitType type, float hpScale);
+    // The raid on the map has handed over its last ship.
+    void RaidDelivered();
     // A defence is being fought.
     bool Defending() const { return Enabled() && mode == Mode::Defend && phase == Phase::Fighting; }
 };
