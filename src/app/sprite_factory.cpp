@@ -84,7 +84,30 @@ SpriteRenderer* SpriteFactory::AddArt(GameObject& object, std::string_view artNa
     return AddRenderer(object, fallback, fallbackColor, order);
 }
 
-std::string SpriteFactory::DefaultArtFolder() { return std::string(QV_SOURCE_DIR) + "/assets/Art"; }
+std::string SpriteFactory::DefaultArtFolder() {
+    // Next to the executable (a build tree or a copy of it), then an installed
+    // tree, then the build that compiled this code (tests and benchmarks run
+    // from sub-folders of it).
+    std::vector<std::filesystem::path> candidates;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) {
+        candidates.push_back(exe.parent_path() / "Art");
+        candidates.push_back(exe.parent_path().parent_path() / "share" / "quillaven" / "Art");
+    }
+    candidates.emplace_back(QV_ART_DIR);
+    for (const auto& folder : candidates) {
+        if (std::filesystem::is_directory(folder, ec)) return folder.string();
+    }
+    return std::string(QV_SOURCE_DIR) + "/assets/Art";
+}
+
+std::vector<std::string> SpriteFactory::LookedUp() {
+    std::vector<std::string> names;
+    names.reserve(artCache_.size());
+    for (const auto& [name, sprite] : artCache_) names.push_back(name);
+    return names;
+}
 
 void SpriteFactory::Reset(const std::string& artFolder) {
     cache_.clear();

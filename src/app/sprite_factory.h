@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/shape.h"
 #include "platform/color.h"
@@ -40,7 +41,11 @@ public:
     // Names are letters, digits and "_" only, so a lookup never leaves the folder.
     static bool IsValidName(std::string_view name);
 
+    // Art/ beside the executable, else share/quillaven/Art beside its folder,
+    // else the build tree's Art/.
     static std::string DefaultArtFolder();
+    // Every name looked up since the last reset, found or not.
+    static std::vector<std::string> LookedUp();
     // Empties the caches and looks pictures up in folder from now on (tests).
     static void Reset(const std::string& artFolder = DefaultArtFolder());
 

@@ -3,8 +3,10 @@
 // that put towers and ships on a sea field the way the screens do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "app/sprite_factory.h"
 #include "battle/defs.h"
 #include "battle/enemy.h"
 #include "battle/sea_field.h"
@@ -26,6 +28,8 @@ protected:
         Clock::UseVirtual(1.7e9, FrameStep);
         Random::Seed(11);
         WorldData::Reset();
+        // No pictures: every sprite is its fallback shape in its own colour.
+        SpriteFactory::Reset((std::filesystem::temp_directory_path() / "qv_battle_no_art").string());
         engine_ = std::make_unique<Engine>();
         // The first frame has no time; later frames last FrameStep each.
         engine_->Step();
@@ -33,6 +37,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         WorldData::Reset();
+        SpriteFactory::Reset();
         Time::SetTimeScale(1.0f);
     }
 

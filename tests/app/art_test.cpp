@@ -1,0 +1,250 @@
+// The pictures drawn at build time from assets/art.tsv: every name the game
+// asks for is either drawn or left out on purpose, every picture is a clean
+// square, and the map's top bar and the Tides build bar show them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/sprite_factory.h"
+#include "app/start_screen.h"
+#include "app/ui.h"
+#include "battle/defs.h"
+#include "platform/capture.h"
+#include "platform/game_object.h"
+#include "platform/texture.h"
+#include "support/gui_rig.h"
+#include "support/screen_rig.h"
+#include "tides/blessing.h"
+#include "tides/game_manager.h"
+#include "world/bonuses.h"
+#include "world/events.h"
+#include "world/progress.h"
+#include "world/regions.h"
+#include "world/relics.h"
+#include "world/shop.h"
+#include "worldmap/world_map.h"
+
+namespace qv {
+namespace {
+
+struct ArtRow {
+    std::string layers;  // "-" when left out
+    std::string note;
+};
+
+std::map<std::string, ArtRow> ReadTable() {
+    std::map<std::string, ArtRow> rows;
+    std::ifstream in(std::string(QV_SOURCE_DIR) + "/assets/art.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream fields(line);
+        std::string name;
+        ArtRow row;
+        std::getline(fields, name, '\t');
+        std::getline(fields, row.layers, '\t');
+        std::getline(fields, row.note, '\t');
+        EXPECT_TRUE(rows.emplace(name, row).second) << "twice in the table: " << name;
+    }
+    return rows;
+}
+
+bool PicturesBuilt() {
+    std::error_code ec;
+    return std::filesystem::exists(std::string(QV_ART_DIR) + "/icon_gold.png", ec);
+}
+
+// Every picture name held in the game's own tables, whichever screen shows it.
+std::set<std::string> NamesInTables() {
+    std::set<std::string> names(App::StartPictures.begin(), App::StartPictures.end());
+    auto add = [&names](std::string_view n) {
+        if (!n.empty()) names.emplace(n);
+    };
+    for (const auto& e : Defs::Enemies) add(e.art);
+    for (const auto& t : Defs::Towers) {
+        // Walls have no turret, the Fortress wears the cannon's.
+        if (!t.isWall && t.type != TowerType::Fortress) add(t.TurretArt());
+        if (t.Shoots()) add(t.ShotArt());
+    }
+    for (const auto& b : Bonuses::Buildings) add(b.icon);
+    for (const auto& r : Bonuses::Research) add(r.icon);
+    for (const auto& m : Regions::Monsters) {
+        add(m.art);
+        add(m.icon);
+    }
+    for (int set = 0; set < static_cast<int>(Relics::Sets.size()); ++set) {
+        for (int i = 0; i < 4; ++i) add(Relics::Icon(set, i));
+    }
+    for (const auto& p : Shop::Packs) add(p.icon);
+    add(Shop::Starter.icon);
+    add(Shop::Pass.icon);
+    for (const auto& s : Shop::Spells) add(s.icon);
+    for (const auto& e : Events::All) add(e.icon);
+    for (const auto& item : Events::ShopItems) add(item.icon);
+    for (int i = 0; i < Events::MilestoneCount; ++i) add(Events::MilestoneIcon(i));
+    for (int n = 0; n < Progress::SequenceLength; ++n) add(Progress::GoalNumber(n).icon);
+    for (const auto& b : Blessings::All()) add(b.icon);
+    for (std::string_view n : WorldMap::TabIcons) add(n);
+    return names;
+}
+
+// The names the screens look up while they run headless.
+std::set<std::string> NamesLookedUpByScreens() {
+    std::set<std::string> names;
+    auto collect = [&names] {
+        for (const auto& n : SpriteFactory::LookedUp()) names.insert(n);
+    };
+    {
+        test::ScreenRig rig({.artFolder = "qv_art_lookups", .seed = 3});
+        StartScreen::Showing = false;
+        auto* map = rig.host->AddComponent<WorldMap>();
+        map->Init(rig.camera);
+        map->Show();
+        rig.rig->Step(3);
+        for (int p = 1; p <= 8; ++p) {
+            map->DebugPopup(p);
+            rig.rig->Step(2);
+        }
+        collect();
+    }
+    {
+        test::ScreenRig rig({.artFolder = "qv_art_lookups", .seed = 3});
+        auto* tides = rig.host->AddComponent<GameManager>();
+        tides->Init(rig.camera);
+        tides->Open();
+        rig.rig->Step(2);
+        tides->StartMode(GameManager::Mode::Endless);
+        rig.rig->Step(120);
+        collect();
+    }
+    return names;
+}
+
+TEST(ArtTable, NamesAreValidAndEveryLeftOutOneSaysWhy) {
+    const auto rows = ReadTable();
+    ASSERT_GT(rows.size(), 50u);
+    for (const auto& [name, row] : rows) {
+        EXPECT_TRUE(SpriteFactory::IsValidName(name)) << name;
+        EXPECT_FALSE(row.layers.empty()) << name;
+        if (row.layers == "-") EXPECT_GT(row.note.size(), 10u) << name << " is left out without a reason";
+    }
+}
+
+TEST(ArtTable, CoversEveryNameTheGameAsksFor) {
+    const auto rows = ReadTable();
+    std::set<std::string> wanted = NamesInTables();
+    const auto looked = NamesLookedUpByScreens();
+    ASSERT_FALSE(looked.empty());
+    wanted.insert(looked.begin(), looked.end());
+    for (const auto& name : wanted) EXPECT_TRUE(rows.count(name)) << "no row for the picture " << name;
+}
+
+TEST(ArtPictures, EachIsASquareWithTransparentCorners) {
+    if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time: the game draws plain shapes";
+    for (const auto& [name, row] : ReadTable()) {
+        const std::string path = std::string(QV_ART_DIR) + "/" + name + ".png";
+        if (row.layers == "-") {
+            EXPECT_FALSE(std::filesystem::exists(path)) << name << " is left out but drawn";
+            continue;
+        }
+        auto texture = Texture::LoadPng(path);
+        ASSERT_NE(texture, nullptr) << path;
+        const int w = texture->Width(), h = texture->Height();
+        EXPECT_EQ(w, h) << name;
+        int opaque = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) opaque += texture->GetPixel(x, y).a > 0.5f ? 1 : 0;
+        }
+        EXPECT_GT(opaque, w * h / 20) << name << " is nearly empty";
+        for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+            EXPECT_EQ(texture->GetPixel(x, y).a, 0.0f) << name << " corner " << x << "," << y;
+        }
+    }
+}
+
+// Mean colour of the opaque pixels of a picture and of the frame inside a GUI
+// rect; an icon that was drawn brings the frame's colour close to its own.
+Color MeanOpaque(const Texture& t) {
+    double r = 0, g = 0, b = 0, n = 0;
+    for (int y = 0; y < t.Height(); ++y) {
+        for (int x = 0; x < t.Width(); ++x) {
+            const Color c = t.GetPixel(x, y);
+            if (c.a < 0.9f) continue;
+            r += c.r, g += c.g, b += c.b, n += 1;
+        }
+    }
+    return Color{float(r / n), float(g / n), float(b / n), 1.0f};
+}
+
+Color MeanInCapture(const CapturedImage& img, const Rect& r, const Texture& icon) {
+    // Only the pixels where the icon is opaque, so the bar behind it does not count.
+    double sr = 0, sg = 0, sb = 0, n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+            const float u = (x + 0.5f - r.x) / r.width, v = 1.0f - (y + 0.5f - r.y) / r.height;
+            if (icon.Sample(u, v).a < 0.95f) continue;
+            const auto* p = &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
+            sr += p[0] / 255.0, sg += p[1] / 255.0, sb += p[2] / 255.0, n += 1;
+        }
+    }
+    return n > 0 ? Color{float(sr / n), float(sg / n), float(sb / n), 1.0f} : Color::Clear();
+}
+
+void ExpectIconShown(const char* name) {
+    auto tex = Ui::Tex(name);
+    ASSERT_NE(tex, nullptr) << name;
+    const DrawItem* drawn = nullptr;
+    for (const DrawItem* item : DrawList::Last().OfKind(DrawKind::Texture)) {
+        if (item->texture == tex) drawn = item;
+    }
+    ASSERT_NE(drawn, nullptr) << name << " was not drawn";
+    CapturedImage img;
+    ASSERT_TRUE(Capture::ReadPixels(img));
+    const Color want = MeanOpaque(*tex);
+    const Color got = MeanInCapture(img, drawn->rect, *tex);
+    EXPECT_NEAR(got.r, want.r, 0.12f) << name;
+    EXPECT_NEAR(got.g, want.g, 0.12f) << name;
+    EXPECT_NEAR(got.b, want.b, 0.12f) << name;
+}
+
+TEST(ArtPictures, MapTopBarShowsItsIcons) {
+    if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
+    test::ScreenRig rig({.artFolder = "qv_art_unused", .seed = 3});
+    std::string why;
+    if (!rig.rig->CanRender(&why)) GTEST_SKIP() << why;
+    SpriteFactory::Reset(QV_ART_DIR);
+    StartScreen::Showing = false;
+    auto* map = rig.host->AddComponent<WorldMap>();
+    map->Init(rig.camera);
+    map->Show();
+    rig.rig->Step(3);
+    ASSERT_TRUE(rig.rig->SavePng((std::filesystem::temp_directory_path() / "qv_art_topbar.png").string()));
+    for (const char* name : {"icon_gold", "icon_pearl", "icon_captain", "boat", "icon_tide"}) ExpectIconShown(name);
+}
+
+TEST(ArtPictures, TidesBuildBarShowsTheTurrets) {
+    if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
+    test::ScreenRig rig({.artFolder = "qv_art_unused", .seed = 3});
+    std::string why;
+    if (!rig.rig->CanRender(&why)) GTEST_SKIP() << why;
+    SpriteFactory::Reset(QV_ART_DIR);
+    auto* tides = rig.host->AddComponent<GameManager>();
+    tides->Init(rig.camera);
+    tides->Open();
+    rig.rig->Step(2);
+    tides->StartMode(GameManager::Mode::Endless);
+    rig.rig->Step(3);
+    ASSERT_TRUE(rig.rig->SavePng((std::filesystem::temp_directory_path() / "qv_art_buildbar.png").string()));
+    for (const char* name : {"turret_cannon", "turret_harpoon", "turret_bell", "reef"}) ExpectIconShown(name);
+}
+
+}  // namespace
+}  // namespace qv
