@@ -116,15 +116,29 @@ int SeaField::AddRoute(CellRect targetBlock, Vec3 targetPoint) {
     Distances(r.dist, r.goals, false);
     Distances(r.diveDist, r.diveGoals, true);
     r.target = targetPoint;
+    for (std::size_t i = 0; i < routes_.size(); ++i) {
+        if (routes_[i].live) continue;
+        routes_[i] = std::move(r);
+        return static_cast<int>(i);
+    }
     routes_.push_back(std::move(r));
     return static_cast<int>(routes_.size()) - 1;
+}
+
+void SeaField::ReleaseRoute(int route) {
+    if (route < 0 || route >= static_cast<int>(routes_.size())) return;
+    Route& r = routes_[static_cast<std::size_t>(route)];
+    r = Route();
+    r.live = false;
+    while (!routes_.empty() && !routes_.back().live) routes_.pop_back();
 }
 
 void SeaField::ClearRoutes() { routes_.clear(); }
 
 const SeaField::Route* SeaField::RouteAt(int route) const {
     if (route < 0 || route >= static_cast<int>(routes_.size())) return nullptr;
-    return &routes_[static_cast<std::size_t>(route)];
+    const Route& r = routes_[static_cast<std::size_t>(route)];
+    return r.live ? &r : nullptr;
 }
 
 int SeaField::DistanceOnRoute(int route, Cell c) const {

@@ -30,6 +30,7 @@ public:
         std::vector<Cell> goals;
         std::vector<Cell> diveGoals;
         Vec3 target;  // where a ship sails after its goal cell
+        bool live = true;  // false once released; its index is handed out again
     };
 
     // Search order of every neighbour walk: Right, Up, Down, Left.
@@ -67,8 +68,10 @@ public:
     void SetBlock(CellRect rect, bool blocked);
     std::vector<Cell> OpenCellsAround(CellRect block, bool diving) const;
 
-    // Index of the new route: 0, 1, 2 ... until ClearRoutes.
+    // Index of the new route: the first released index, else 0, 1, 2 ... until ClearRoutes.
     int AddRoute(CellRect targetBlock, Vec3 targetPoint);
+    // Frees a route no ship sails any more; its index may be handed out again.
+    void ReleaseRoute(int route);
     void ClearRoutes();
     int RouteCount() const { return static_cast<int>(routes_.size()); }
     // Fills dist (reset to Width x Height) with steps to the nearest passable goal.

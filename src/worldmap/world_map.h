@@ -25,6 +25,7 @@
 
 #include "battle/cell.h"
 #include "battle/tower_def.h"
+#include "battle/unit_type.h"
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/gui_style.h"
@@ -34,6 +35,7 @@
 #include "platform/vec.h"
 #include "world/npc_data.h"
 #include "world/product.h"
+#include "world/spell.h"
 
 namespace qv {
 
@@ -188,7 +190,78 @@ public:
     std::string TargetShort(const Rally& r) const;
     void DrawRegionLabels(float bar);
 
+    // --- The simulation (world_map_income.cpp, world_map_rallies.cpp,
+    // world_map_npcs.cpp): per-frame steps in the order of the frame.
+    void CollectIncome();
+    void UpdateCatches(float dt);
+    void UpdateRally(Rally* r, float dt);
+    void UpdateNpcs(float dt);
+    void UpdateShop();
+    void ScheduleEvents(float dt);
+    // The sea field's events.
+    void OnSunk(Enemy& unit);
+    void OnArrived(Enemy& unit);
+    void OnSpring(Tower& spring, float share);
+
+    // --- Rallies: the panels' commands and the routines they share.
+    void PlanRally(int targetClan);
+    void Donate(UnitType type, int amount);
+    void CancelRally();
+    void Launch(Rally* r);
+    void StartRivalRally();
+    void StartClanmateRally();
+    void ClanmateDonates(Rally& r);
+    void SpawnFrom(Rally& r);
+    void EndRally(Rally* r);
+    Rally* RallyOf(const Enemy& unit) const;
+    CellRect TargetBlock(const Rally& r) const;
+    Vec3 TargetPos(const Rally& r) const;
+    std::string TargetName(const Rally& r) const;
+    Cell NearestBorderCell(int route, Cell near) const;
+    // Indices into the world's cities, in list order.
+    std::vector<int> CitiesOf(int clan, bool includePlayer) const;
+
+    // --- Sea monsters, islands, hideouts, pirate raids and resets.
+    void PlanBossRally(int npc);
+    void SendExpedition(int i);
+    void CollectExpedition(int i, Vec2 from);
+    void ResetNpc(int i);
+    int IslandGold(const NpcData& n) const;
+    int IslandPearls(const NpcData& n) const;
+    static bool Resting(const NpcData& n);
+    static std::vector<Spell> ResetsFor(NpcKind k);
+    static bool FreeReset(Spell s);
+    struct BestResetChoice {
+        Spell spell = Spell::ResetMinor;
+        bool free = false;
+        bool owned = false;
+    };
+    static BestResetChoice BestReset(NpcKind k);
+    std::string MonsterName(int npc) const;
+    static void NpcHint(const NpcData& n);
+    void ArrivedAtNpcTarget(Rally& r, Enemy& unit);
+    void EndNpcRally(Rally* r);
+    bool TryClanmateBossRally();
+    void StartPirates();
+    void AddClanSpoils(int gold, int pearls);
+
+    // --- Map commands on the player's city (world_map_commands.cpp).
+    void Build(const TowerDef& def);
+    void UpgradeTowerNow();
+    void UpgradeFortressNow();
+    void CityChange(const std::string& result, bool upgradeSound);
+    void Train(UnitType type, int n);
+    // Moves the player's city to the open-sea plot (px, py).
+    void Teleport(Cell plot);
+    bool SeaStaysOpen(CellRect myBlock) const;
+
     // --- Screenshot-tour entry points.
+    void DebugBuildAndZoomOut();
+    void DebugAttackLoneCity();
+    void DebugPlanRallyAndLaunch(int targetClan);
+    void DebugDefeatPlaces();
+    void DebugBossRally(int monster);
+    void DebugPirates();
     void DebugPopup(int which);
     void DebugEvent(int points);
     void DebugCodex(bool open);
@@ -203,24 +276,12 @@ private:
     void Say(std::string_view text);
     void DrawWater();
 
-    // The simulation and the panels that later parts of the map fill in;
-    // each is called at its place in the frame or the GUI pass.
-    void CollectIncome() {}
-    void UpdateCatches(float dt) {}
-    void UpdateRally(Rally* r, float dt) {}
-    void UpdateNpcs(float dt) {}
-    void UpdateShop() {}
-    void ScheduleEvents(float dt) {}
-    void NpcHint(int i) {}
-    // The sea field's events.
-    void OnSunk(Enemy& unit) {}
-    void OnArrived(Enemy& unit) {}
-    void OnSpring(Tower& spring, float share) {}
+    // The panels that later parts of the map fill in; each is called at its
+    // place in the GUI pass.
     // Takes the towers under a visual off the field before it is destroyed.
     void DropTowersOf(GameObject& visual);
     // The daily reward and the session offer open here once their popups are drawn.
     void OfferPopups() {}
-    void CollectExpedition(int i, Vec2 from) {}
     void OpenShop(ShopTab tab) { shopTab = tab; popup = Popup::Shop; }
     // The top bar's Tide button: true once the Tides mode has opened.
     bool OpenTides();
@@ -230,8 +291,6 @@ private:
     void DrawBottom(float bar) {}
     void DrawClanSpoils(float bar, float ppt, float bob) {}
     float DrawPirateBanner(float bar, float y, float x, float w) { return y; }
-    Vec3 TargetPos(const Rally& r) const;
-    std::string MonsterName(int boss) const;
 
     // GUI pass pieces.
     void DrawLabels(float bar);
@@ -243,6 +302,12 @@ private:
     float DrawBanners(float bar, float y);
     float DrawShopBanners(float bar, float y);
     void DrawMessage(float bar, float y);
+    // The slot holding r (ours, theirs or pirates), or nullptr.
+    std::unique_ptr<Rally>* SlotOf(const Rally* r);
+    // Frees a finished rally's route, and every route once all slots are empty.
+    void ReleaseRoute(int route);
+    // Refusal and announcement helpers shared by the simulation's files.
+    void PlayerShipHome(UnitType type);
     // Pixels per world unit at the current zoom.
     float Ppt() const;
     // Screen point (pixels, y up) of a world point through the map's camera.

@@ -138,7 +138,7 @@ void WorldMap::Tap(Vec2 screen) {
         selNpc = npc;
         sel = Sel::Npc;
         HighlightPlot(plot);
-        NpcHint(npc);
+        NpcHint(WorldData::S->npcs[static_cast<std::size_t>(npc)]);
         return;
     }
     if (const int clan = WorldData::CatchAt(plot.x, plot.y); clan >= 0) {

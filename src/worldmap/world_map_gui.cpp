@@ -398,17 +398,4 @@ std::string WorldMap::TargetShort(const Rally& r) const {
     return fmt::Sub("{0} Lv {1}", {MonsterName(r.boss), std::to_string(level)});
 }
 
-Vec3 WorldMap::TargetPos(const Rally& r) const {
-    if (r.pirates) {
-        const CityData* me = WorldData::Player();
-        return me ? CityPos(*me) : Origin;
-    }
-    return r.boss < 0 ? CatchPos(r.targetClan) : NpcPos(r.boss);
-}
-
-std::string WorldMap::MonsterName(int boss) const {
-    if (!WorldData::S || boss < 0 || boss >= static_cast<int>(WorldData::S->npcs.size())) return {};
-    return std::string(Regions::MonsterOf(WorldData::S->npcs[static_cast<std::size_t>(boss)]).name);
-}
-
 }  // namespace qv
