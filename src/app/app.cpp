@@ -43,8 +43,8 @@ constexpr AppStep kShowWorld[] = {S::HideTides, S::HideBattle, S::HideCity, S::U
 constexpr AppStep kStartPlaying[] = {S::ShowMap};
 constexpr AppStep kShowTides[] = {S::HintsOffMap, S::HideMap, S::HideBattle, S::HideCity, S::OpenTides, S::MusicBattle, S::TutorialTides};
 constexpr AppStep kShowCity[] = {S::HintsOffMap, S::HideMap, S::HideBattle, S::OpenCity, S::TutorialCityOpened};
-constexpr AppStep kShowHarbor[] = {S::HintsOffMap, S::HideMap, S::HideCity, S::OpenEditor};
-constexpr AppStep kWatchHarbor[] = {S::HintsOffMap, S::HideMap, S::WatchDefense};
+constexpr AppStep kShowHarbor[] = {S::HintsOffMap, S::HideMap, S::HideCity, S::OpenEditor, S::TutorialHarbor};
+constexpr AppStep kWatchHarbor[] = {S::HintsOffMap, S::HideMap, S::WatchDefense, S::TutorialHarbor};
 constexpr AppStep kShowBattle[] = {S::HintsOffMap, S::HideMap, S::OpenBattle, S::MusicBattle, S::Whoosh, S::TutorialBattle,
                                    S::TutorialBattleOpened};
 
@@ -158,6 +158,8 @@ void App::Run(AppStep step, const CityData* target, std::string_view text) {
         case S::TutorialBattle: Tutorial::OnScreen(Tutorial::Where::Battle, {}, {}); break;
         case S::TutorialCityOpened: Tutorial::Event("city_opened"); break;
         case S::TutorialBattleOpened: Tutorial::Event("battle_opened"); break;
+        // No step belongs to the harbour: the card of the screen left behind must not stand over it.
+        case S::TutorialHarbor: Tutorial::OnScreen(Tutorial::Where::Harbor, {}, {}); break;
     }
 }
 

@@ -35,7 +35,7 @@ enum class AppStep {
     // Screen switches.
     HideTides, OpenTides, HideBattle, OpenBattle, OpenEditor, HideCity, OpenCity, UnwatchDefense, WatchDefense,
     ShowMap, HideMap, Announce, HintsOnMap, HintsOffMap, MusicCalm, MusicBattle, Whoosh, TutorialTides,
-    TutorialBattle, TutorialCityOpened, TutorialBattleOpened,
+    TutorialBattle, TutorialCityOpened, TutorialBattleOpened, TutorialHarbor,
 };
 
 class App : public Component {

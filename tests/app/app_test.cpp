@@ -136,8 +136,8 @@ TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldMap) {
     EXPECT_EQ(app.battle->cam.Get(), app.Cam);
     EXPECT_FALSE(app.battle->Enabled() || app.Defense->Enabled() || app.city->Enabled() || app.tides->Enabled());
     EXPECT_TRUE(app.world->Enabled());
-    // The start screen has no panel yet, so it does not stand over the map.
-    EXPECT_FALSE(StartScreen::Showing);
+    // The start screen stands over the first world map.
+    EXPECT_TRUE(StartScreen::Showing);
     EXPECT_TRUE(Hints::OnMap);
     EXPECT_EQ(Music::I->Wanted(), Track::Calm);
     EXPECT_EQ(Application::TargetFrameRate(), 60);
@@ -147,18 +147,22 @@ TEST_F(AppTest, StartUpRunsInItsOrderAndEndsOnTheWorldMap) {
     for (int i = 0; i < 3; ++i) engine->Step();
 }
 
-TEST_F(AppTest, TheFirstFramesShowTheMapWithItsGuiAndTheStartScreenLeavesThroughStartPlaying) {
+TEST_F(AppTest, TheFirstFramesShowTheStartScreenOverTheMapWhichLeavesThroughStartPlaying) {
     Ui::Reset();
     Boot();
     for (int i = 0; i < 2; ++i) engine->Step();
-    // The map's top bar is drawn: nothing stands over the map.
-    EXPECT_NE(test::FindLabel("Tide"), nullptr);
+    // The start screen is drawn and the map holds back its own GUI.
+    EXPECT_NE(test::FindLabel("Welcome, Captain"), nullptr);
+    EXPECT_EQ(test::FindLabel("Tide"), nullptr);
     // The way out shows the map again and nothing else.
     ASSERT_NE(StartScreen::I, nullptr);
-    EXPECT_EQ(StepsOf([] { StartScreen::I->DebugContinue(); }), (std::vector<AppStep>{S::ShowMap}));
+    EXPECT_EQ(StepsOf([] { StartScreen::DebugContinue(); }), (std::vector<AppStep>{S::ShowMap}));
     EXPECT_FALSE(StartScreen::Showing);
     EXPECT_FALSE(StartScreen::I->Enabled());
     EXPECT_TRUE(App::I->world->Enabled());
+    for (int i = 0; i < 2; ++i) engine->Step();
+    EXPECT_EQ(test::FindLabel("Welcome, Captain"), nullptr);
+    EXPECT_NE(test::FindLabel("Tide"), nullptr);
 }
 
 TEST_F(AppTest, ASecondBootCreatesNothing) {
@@ -227,7 +231,8 @@ TEST_F(AppTest, TheTourSwitchWipesTheStoreBeforeAnythingReadsIt) {
     WorldData::S->gold = 123457;
     WorldData::Save();
     WorldData::Reset();
-    Prefs::SetInt("tutorialStep", 5);
+    // (A World step: showing the map at start-up neither ends it nor sends it back.)
+    Prefs::SetInt("tutorialStep", 7);
 
     struct Case {
         std::vector<std::string> args;
@@ -242,7 +247,7 @@ TEST_F(AppTest, TheTourSwitchWipesTheStoreBeforeAnythingReadsIt) {
         EXPECT_EQ(tour != nullptr, c.tour);
         EXPECT_EQ(WorldData::S->gold == 123457, !c.tour);
         ASSERT_NE(Tutorial::I, nullptr);
-        EXPECT_EQ(Tutorial::I->step, c.tour ? 0 : 5);
+        EXPECT_EQ(Tutorial::I->step, c.tour ? 0 : 7);
         if (tour) {
             EXPECT_EQ(tour->folder, "/tmp/shots");
             EXPECT_TRUE(Sound::Muted());
@@ -271,7 +276,7 @@ TEST_F(AppTest, EverySwitchRunsItsStepsInOrder) {
         {"ShowTides", [](App& a) { a.ShowTides(); },
          {S::HintsOffMap, S::HideMap, S::HideBattle, S::HideCity, S::OpenTides, S::MusicBattle, S::TutorialTides}},
         {"ShowCity", [](App& a) { a.ShowCity(); }, {S::HintsOffMap, S::HideMap, S::HideBattle, S::OpenCity, S::TutorialCityOpened}},
-        {"ShowHarbor", [](App& a) { a.ShowHarbor(); }, {S::HintsOffMap, S::HideMap, S::HideCity, S::OpenEditor}},
+        {"ShowHarbor", [](App& a) { a.ShowHarbor(); }, {S::HintsOffMap, S::HideMap, S::HideCity, S::OpenEditor, S::TutorialHarbor}},
         {"ShowBattle", [&](App& a) { a.ShowBattle(target); },
          {S::HintsOffMap, S::HideMap, S::OpenBattle, S::MusicBattle, S::Whoosh, S::TutorialBattle, S::TutorialBattleOpened}},
         // Not defending: nothing at all.
@@ -311,6 +316,7 @@ TEST_F(AppTest, SwitchesLeaveOneScreenShown) {
     EXPECT_FALSE(app.city->Enabled());
     EXPECT_TRUE(app.battle->Enabled());
     EXPECT_EQ(app.battle->mode, CityBattle::Mode::Edit);
+    EXPECT_EQ(Tutorial::I->screen, Tutorial::Where::Harbor);  // no City card over the editor
 
     app.ShowWorld();
     app.ShowBattle(target);
@@ -347,10 +353,11 @@ TEST_F(AppTest, AWatchedDefenceGoesBackToHiddenFightingAndItsEndIsAnnounced) {
     defense.mode = CityBattle::Mode::Defend;
     defense.phase = CityBattle::Phase::Fighting;
     defense.visible = false;
-    EXPECT_EQ(StepsOf([&] { app.WatchHarbor(); }), (std::vector<AppStep>{S::HintsOffMap, S::HideMap, S::WatchDefense}));
+    EXPECT_EQ(StepsOf([&] { app.WatchHarbor(); }), (std::vector<AppStep>{S::HintsOffMap, S::HideMap, S::WatchDefense, S::TutorialHarbor}));
     EXPECT_TRUE(defense.visible);
     EXPECT_FALSE(app.world->Enabled());
     EXPECT_EQ(SeaShimmer::Area, (Rect{0, -200, 15, 9}));
+    EXPECT_EQ(Tutorial::I->screen, Tutorial::Where::Harbor);
 
     app.ShowWorld();
     EXPECT_FALSE(defense.visible);
