@@ -20,6 +20,7 @@
 #include "platform/gui.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/tasks.h"
 
 namespace {
 
@@ -121,6 +122,21 @@ int ParseArgs(int argc, char** argv, Options& o) {
     return 0;
 }
 
+// Ends the run: OnQuit once (the quit save), songs still rendering are given
+// up, the sound stops and the store is closed. The exit status is 1, with the
+// reason on stderr, when the game could not be saved.
+int FinishRun(qv::Engine& engine) {
+    engine.Quit();
+    qv::Tasks::Shutdown();
+    qv::Audio::Shutdown();
+    std::string error;
+    if (!qv::Prefs::Close(&error)) {
+        std::fprintf(stderr, "quillaven: the game could not be saved: %s\n", qv::Log::Escaped(error).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,29 +160,29 @@ int main(int argc, char** argv) {
     engineOptions.dpi = options.dpi > 0.0f ? options.dpi : (options.headless ? 96.0f : 0.0f);
     engineOptions.args = options.gameArgs;
     qv::Engine::InstallSignalHandlers();
-    int exitCode = 0;
-    {
-        qv::Engine engine(engineOptions);
-        if (!options.headless && !engine.HasWindow()) {
-            std::fprintf(stderr, "quillaven: no window could be opened (see the warning above); --headless runs without one.\n");
-            qv::Prefs::Close();
-            return 1;
-        }
-
-        // Start hook: the fonts and the GUI pass, then the game builds itself.
-        if (std::string error; !qv::Gui::Start(&error)) {
-            std::fprintf(stderr, "quillaven: %s\n", error.c_str());
-            qv::Prefs::Close();
-            return 1;
-        }
-        // Headless runs are silent: the null backend keeps the voices.
-        qv::Audio::Init(options.headless);
-        qv::App::Boot();
-
-        engine.Run(options.frames);
-        if (!options.shot.empty() && !qv::Capture::SavePng(options.shot)) exitCode = 1;
-        qv::Audio::Shutdown();
+    qv::Engine engine(engineOptions);
+    // A lost display ends the run from inside the frame: the same way out.
+    qv::Engine::SetExitRoutine([&engine] { return FinishRun(engine); });
+    if (!options.headless && !engine.HasWindow()) {
+        std::fprintf(stderr, "quillaven: no window could be opened (see the warning above); --headless runs without one.\n");
+        qv::Prefs::Close();
+        return 1;
     }
-    qv::Prefs::Close();
+
+    // Start hook: the fonts and the GUI pass, then the game builds itself.
+    if (std::string error; !qv::Gui::Start(&error)) {
+        std::fprintf(stderr, "quillaven: %s\n", qv::Log::Escaped(error).c_str());
+        qv::Prefs::Close();
+        return 1;
+    }
+    // Headless runs are silent: the null backend keeps the voices.
+    qv::Audio::Init(options.headless);
+    qv::App::Boot();
+
+    engine.Run(options.frames);
+    int exitCode = 0;
+    if (!options.shot.empty() && !qv::Capture::SavePng(options.shot)) exitCode = 1;
+    if (FinishRun(engine) != 0) exitCode = 1;
+    qv::Engine::SetExitRoutine(nullptr);
     return exitCode;
 }

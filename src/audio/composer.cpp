@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+
+#include "platform/tasks.h"
 
 namespace qv {
 namespace {
+
+// A render still running when the game quits is given up between notes.
+void GiveUpWhenQuitting() {
+    if (Tasks::ShutdownRequested()) throw std::runtime_error("the game is quitting");
+}
 
 constexpr double TwoPi = 6.283185307179586;
 
@@ -212,6 +220,7 @@ std::vector<float> Composer::Calm(int rate) {
     const double beat = CalmBeat;
     Song song(rate, 50.526315789473685, 2.5);
     for (int i = 0; i < 16; ++i) {
+        GiveUpWhenQuitting();
         const double m = 4 * i * beat;
         const std::array<int, 3>& c = CalmChords[i % 8];
         const int r = CalmRoots[i % 8];
@@ -222,7 +231,9 @@ std::vector<float> Composer::Calm(int rate) {
         song.Bass(r, m + 2 * beat, beat, 0.15);
         song.Bass(r + 7, m + 3 * beat, 0.6315789473684211, 0.13);
     }
+    GiveUpWhenQuitting();
     for (const Note& n : CalmFlute) song.Flute(n.midi, n.start * beat + 25.263157894736842, n.length * beat, 0.09);
+    GiveUpWhenQuitting();
     song.Ocean(0.07, 6.315789473684211);
     return song.Finish(0.8f);
 }
@@ -231,6 +242,7 @@ std::vector<float> Composer::Battle(int rate) {
     const double beat = BattleBeat;
     Song song(rate, 30, 1.5);
     for (int i = 0; i < 16; ++i) {
+        GiveUpWhenQuitting();
         const double o = 4 * i * beat;
         const std::array<int, 3>& c = BattleChords[i % 8];
         const int r = BattleRoots[i % 8];
@@ -251,6 +263,7 @@ std::vector<float> Composer::Battle(int rate) {
         }
         for (int j = 0; j < 8; ++j) song.Hat(o + j * (beat / 2), j % 2 == 0 ? 0.05 : 0.03);
     }
+    GiveUpWhenQuitting();
     for (const Note& n : BattleLead) song.Saw(n.midi, n.start * beat + 15, n.length * beat * 0.95, 0.07, 0.12, true);
     return song.Finish(0.85f);
 }

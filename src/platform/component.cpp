@@ -33,7 +33,7 @@ void Component::Destroy() {
     if (!IsAlive()) return;
     RoutineScheduler::StopAllOf(Id());
     MarkDead();
-    Scene::anyDeadComponent_ = true;
+    Scene::NoteDeadComponent();
 }
 
 void Component::Destroy(GameObject* object) {

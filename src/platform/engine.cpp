@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <exception>
 #include <string>
@@ -43,6 +44,11 @@ std::atomic<bool> signalledQuit{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnQuitSignal(int) { signalledQuit.store(true); }
+
+Engine::ExitRoutine& TheExitRoutine() {
+    static Engine::ExitRoutine routine;
+    return routine;
+}
 
 // A callback that throws is logged and the frame goes on: one faulty
 // component must not stop the others, nor the save on the way out.
@@ -122,6 +128,21 @@ void Engine::InstallSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal or session ends the game with its save, too.
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void Engine::SetExitRoutine(ExitRoutine routine) { TheExitRoutine() = std::move(routine); }
+
+void Engine::DisplayLost() {
+    // A second loss while quitting (a quit callback that drew) ends at once.
+    static bool ending = false;
+    if (ending) std::_Exit(1);
+    ending = true;
+    Log::Warning("The display connection was lost; saving and quitting.");
+    if (current_) current_->Quit();
+    const int status = TheExitRoutine() ? TheExitRoutine()() : 1;
+    std::exit(status);
 }
 
 void Engine::CheckQuitRequests() {

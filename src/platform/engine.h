@@ -62,8 +62,17 @@ public:
     void SetFocused(bool focused);
     void SetMinimized(bool minimized);
 
-    // SIGINT and SIGTERM then end the run like closing the window (OnQuit first).
+    // SIGINT, SIGTERM and SIGHUP then end the run like closing the window (OnQuit first).
     static void InstallSignalHandlers();
+
+    // How the process ends when it cannot go back to its frame loop: the
+    // routine finishes the run (after OnQuit) and returns the exit status.
+    using ExitRoutine = std::function<int()>;
+    static void SetExitRoutine(ExitRoutine routine);
+    // The display connection is gone (the window system's error hook): OnQuit
+    // on every component, so the quit save runs, then the exit routine, then
+    // exit() with its status. Never returns.
+    [[noreturn]] static void DisplayLost();
 
     // The GUI pass hook (kept across engine instances); returns the one it replaces.
     static GuiPass SetGuiPass(GuiPass pass);

@@ -42,10 +42,33 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (LogCapture* capture : Captures()) capture->lines_.push_back(LogLine{level, std::string(text)});
     if (quiet.load(std::memory_order_relaxed)) return;
     std::string line = Prefix(level);
-    line.append(text);
+    line += Escaped(text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+std::string Log::Escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+            continue;
+        }
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\x";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 void Log::SetQuiet(bool q) { quiet.store(q, std::memory_order_relaxed); }

@@ -1,6 +1,8 @@
 #pragma once
-// Debug log: information, warning and exception lines to stderr.
-// Tests install a LogCapture to read what was logged.
+// Debug log: information, warning and exception lines to stderr, one line
+// each: control characters (from a path or a stored text) are written
+// escaped, so a line can neither be split nor drive the terminal.
+// Tests install a LogCapture to read what was logged (as it was given).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,9 @@ public:
     static void Warning(std::string_view text);
     static void Exception(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // text with its control characters (below 0x20, and 0x7f) written as
+    // \n, \r, \t or \xHH; everything else, UTF-8 included, as it is.
+    static std::string Escaped(std::string_view text);
     // Silences stderr (benchmarks); captures still see every line.
     static void SetQuiet(bool quiet);
 };

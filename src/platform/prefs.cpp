@@ -39,6 +39,8 @@ struct Store {
     std::unordered_map<std::string, Value> values;
     std::unordered_set<std::string> dirty;
     bool clearAll = false;
+    // Why a store that was to live on disk is kept in memory only.
+    std::string openError;
 };
 
 std::mutex storeMutex;
@@ -210,7 +212,7 @@ bool WriteChanges(sqlite3* db, std::string& error) {
     return true;
 }
 
-bool SaveLocked() {
+bool SaveLocked(std::string* why = nullptr) {
     if (!store.db) {
         store.dirty.clear();
         store.clearAll = false;
@@ -228,6 +230,7 @@ bool SaveLocked() {
     }
     if (!ok) {
         Log::Warning("Prefs: saving failed, the changes stay pending: " + error);
+        if (why) *why = error;
         return false;
     }
     store.dirty.clear();
@@ -235,12 +238,17 @@ bool SaveLocked() {
     return true;
 }
 
-void CloseLocked() {
+bool CloseLocked(std::string* why = nullptr) {
+    bool saved = true;
     if (store.db) {
-        SaveLocked();
+        saved = SaveLocked(why);
         sqlite3_close(store.db);
+    } else if (!store.openError.empty()) {
+        saved = false;
+        if (why) *why = store.openError;
     }
     store = Store{};
+    return saved;
 }
 
 const Value* Find(const std::string& key) {
@@ -261,6 +269,7 @@ bool Prefs::Open(const std::string& folder) {
     store.isOpen = true;  // from here on at least the in-memory store works
     if (folder.empty()) {
         Log::Warning("Prefs: no data folder given; settings are kept in memory only");
+        store.openError = "no data folder given";
         return false;
     }
     std::error_code ec;
@@ -268,6 +277,7 @@ bool Prefs::Open(const std::string& folder) {
     if (ec || !fs::is_directory(folder, ec)) {
         Log::Warning("Prefs: cannot use the data folder " + folder + (ec ? ": " + ec.message() : "") +
                      "; settings are kept in memory only");
+        store.openError = "cannot use the data folder " + folder + (ec ? ": " + ec.message() : "");
         return false;
     }
     const std::string path = (fs::path(folder) / kFileName).string();
@@ -278,6 +288,7 @@ bool Prefs::Open(const std::string& folder) {
         Log::Warning("Prefs: cannot open " + path + ": " + error + "; settings are kept in memory only");
         store.db = nullptr;
         store.values.clear();
+        store.openError = "cannot open " + path + ": " + error;
         return false;
     }
     store.folder = folder;
@@ -290,9 +301,9 @@ void Prefs::OpenInMemory() {
     store.isOpen = true;
 }
 
-void Prefs::Close() {
+bool Prefs::Close(std::string* error) {
     std::lock_guard lock(storeMutex);
-    CloseLocked();
+    return CloseLocked(error);
 }
 
 bool Prefs::IsOpen() {

@@ -13,8 +13,10 @@ public:
     static bool Open(const std::string& folder);
     // A fresh store that is never written to disk (tests).
     static void OpenInMemory();
-    // Saves and closes; a later call reopens nothing until Open.
-    static void Close();
+    // Saves and closes; a later call reopens nothing until Open. False (why
+    // in *error) when changes could not be written, or when a store meant
+    // for disk was kept in memory only because Open failed.
+    static bool Close(std::string* error = nullptr);
     static bool IsOpen();
 
     static int GetInt(const std::string& key, int defaultValue = 0);

@@ -2,18 +2,42 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "platform/draw_list.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 
 namespace qv {
 namespace {
+
+// Xlib's answer to a lost display connection is exit() from inside whatever
+// call noticed it. Our handler ends the game as a quit does instead (the
+// quit save first); it never returns, so Xlib never gets to exit on its own.
+extern "C" int OnDisplayConnectionLost(void*) {
+    Engine::DisplayLost();
+    return 0;
+}
+
+// libX11 is already loaded by SDL's X11 driver; it is reached by name so the
+// game does not link it for this one call.
+void WatchX11Connection() {
+    using IoHandler = int (*)(void*);
+    using SetIoHandler = IoHandler (*)(IoHandler);
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = lib ? dlsym(lib, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+    if (!symbol) {
+        Log::Warning("The X display connection can't be watched; losing it ends the game without saving.");
+        return;
+    }
+    reinterpret_cast<SetIoHandler>(symbol)(OnDisplayConnectionLost);
+}
 
 struct Uploaded {
     std::weak_ptr<const Texture> source;
@@ -186,6 +210,7 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
         if (error) *error = "there is no display (SDL picked its '" + driver + "' video driver)";
         return nullptr;
     }
+    if (driver == "x11") WatchX11Connection();
     if (impl->videoStarted) {
         const Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
         impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

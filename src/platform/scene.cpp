@@ -3,20 +3,30 @@
 #include <algorithm>
 
 #include "platform/routine_scheduler.h"
+#include "platform/scene_tables.h"
 
 namespace qv {
+namespace {
+
+SceneTables& T() { return SceneTables::Get(); }
+
+}  // namespace
+
+const std::vector<Component*>& Scene::ComponentsInOrder() { return T().order; }
+
+void Scene::NoteDeadComponent() { T().anyDeadComponent = true; }
 
 std::vector<GameObject*> Scene::Roots() {
     std::vector<GameObject*> out;
-    out.reserve(roots_.size());
-    for (const auto& r : roots_) out.push_back(r.get());
+    out.reserve(T().roots.size());
+    for (const auto& r : T().roots) out.push_back(r.get());
     return out;
 }
 
 void Scene::VisitActive(const std::function<bool(GameObject&)>& visit) {
     // Depth first in creation order, skipping inactive subtrees.
     std::vector<GameObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = T().roots.rbegin(); it != T().roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -49,7 +59,7 @@ GameObject* Scene::FindWithTag(std::string_view tag) {
 int Scene::ObjectCount() {
     int n = 0;
     std::vector<GameObject*> stack;
-    for (auto& r : roots_) stack.push_back(r.get());
+    for (auto& r : T().roots) stack.push_back(r.get());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -60,33 +70,33 @@ int Scene::ObjectCount() {
 }
 
 int Scene::ComponentCount() {
-    return static_cast<int>(std::count_if(order_.begin(), order_.end(), [](Component* c) { return c->IsAlive(); }));
+    return static_cast<int>(std::count_if(T().order.begin(), T().order.end(), [](Component* c) { return c->IsAlive(); }));
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> root) {
     root->parent_ = nullptr;
-    roots_.push_back(std::move(root));
+    T().roots.push_back(std::move(root));
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == root; });
-    if (it == roots_.end()) return nullptr;
+    auto it = std::find_if(T().roots.begin(), T().roots.end(), [&](const auto& r) { return r.get() == root; });
+    if (it == T().roots.end()) return nullptr;
     std::unique_ptr<GameObject> taken = std::move(*it);
-    roots_.erase(it);
+    T().roots.erase(it);
     return taken;
 }
 
 void Scene::Bury(std::unique_ptr<GameObject> object) {
-    if (object) graveyard_.push_back(std::move(object));
+    if (object) T().graveyard.push_back(std::move(object));
 }
 
-void Scene::Register(Component* component) { order_.push_back(component); }
+void Scene::Register(Component* component) { T().order.push_back(component); }
 
 void Scene::FreeDestroyed() {
-    if (anyDeadComponent_) {
-        anyDeadComponent_ = false;
+    if (T().anyDeadComponent) {
+        T().anyDeadComponent = false;
         std::vector<Component*> dead;
-        std::erase_if(order_, [&](Component* c) {
+        std::erase_if(T().order, [&](Component* c) {
             if (c->IsAlive()) return false;
             dead.push_back(c);
             return true;
@@ -105,19 +115,19 @@ void Scene::FreeDestroyed() {
         }
     }
     // Destructors may destroy more; keep going until nothing is left to free.
-    while (!graveyard_.empty()) {
-        auto batch = std::move(graveyard_);
-        graveyard_.clear();
+    while (!T().graveyard.empty()) {
+        auto batch = std::move(T().graveyard);
+        T().graveyard.clear();
         batch.clear();
-        if (anyDeadComponent_) FreeDestroyed();
+        if (T().anyDeadComponent) FreeDestroyed();
     }
 }
 
 void Scene::Clear() {
     RoutineScheduler::Clear();
-    while (!roots_.empty()) roots_.back()->Destroy();
+    while (!T().roots.empty()) T().roots.back()->Destroy();
     FreeDestroyed();
-    order_.clear();
+    T().order.clear();
 }
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 #pragma once
 // The one scene of the process: its root objects, the components in creation
 // order (the update order) and the objects waiting to be freed at the end of
-// the frame. Main thread only.
+// the frame, all held in SceneTables. Main thread only.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -24,7 +24,7 @@ public:
     static std::vector<T*> FindObjectsOfType();
 
     // Live components in creation order (dead ones drop out at FreeDestroyed).
-    static const std::vector<Component*>& ComponentsInOrder() { return order_; }
+    static const std::vector<Component*>& ComponentsInOrder();
     static int ObjectCount();
     static int ComponentCount();
 
@@ -41,16 +41,12 @@ private:
     static void Bury(std::unique_ptr<GameObject> object);
     static void Register(Component* component);
     static void VisitActive(const std::function<bool(GameObject&)>& visit);
-
-    static inline std::vector<std::unique_ptr<GameObject>> roots_;
-    static inline std::vector<std::unique_ptr<GameObject>> graveyard_;
-    static inline std::vector<Component*> order_;
-    static inline bool anyDeadComponent_ = false;
+    static void NoteDeadComponent();
 };
 
 template <class T>
 T* Scene::FindObjectOfType() {
-    for (Component* c : order_) {
+    for (Component* c : ComponentsInOrder()) {
         if (!c->IsAlive() || !c->gameObject.ActiveInHierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
@@ -60,7 +56,7 @@ T* Scene::FindObjectOfType() {
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType() {
     std::vector<T*> found;
-    for (Component* c : order_) {
+    for (Component* c : ComponentsInOrder()) {
         if (!c->IsAlive() || !c->gameObject.ActiveInHierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
     }

@@ -2,30 +2,18 @@
 
 #include <vector>
 
+#include "platform/scene_tables.h"
+
 namespace qv {
 namespace {
 
-struct Slot {
-    SceneObject* object = nullptr;
-    std::uint64_t serial = 0;
-};
-
-// Slot 0 is never used, so a default ObjectId finds nothing.
-std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free;
-    return free;
-}
-std::uint64_t nextSerial = 1;
+SceneTables& T() { return SceneTables::Get(); }
 
 }  // namespace
 
 SceneObject::SceneObject() {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
+    auto& slots = T().slots;
+    auto& free = T().freeSlots;
     std::uint32_t slot;
     if (!free.empty()) {
         slot = free.back();
@@ -34,27 +22,27 @@ SceneObject::SceneObject() {
         slot = static_cast<std::uint32_t>(slots.size());
         slots.push_back({});
     }
-    id_ = {slot, nextSerial++};
+    id_ = {slot, T().nextSerial++};
     slots[slot] = {this, id_.serial};
 }
 
 SceneObject::~SceneObject() {
     MarkDead();
-    FreeSlots().push_back(id_.slot);
+    T().freeSlots.push_back(id_.slot);
 }
 
 void SceneObject::MarkDead() {
     if (!alive_) return;
     alive_ = false;
     // The slot stays taken until the memory goes, so no one else gets it meanwhile.
-    Slots()[id_.slot].object = nullptr;
+    T().slots[id_.slot].object = nullptr;
 }
 
 SceneObject* SceneObject::Lookup(ObjectId id) {
     if (id.serial == 0) return nullptr;
-    const auto& slots = Slots();
+    const auto& slots = T().slots;
     if (id.slot >= slots.size()) return nullptr;
-    const Slot& s = slots[id.slot];
+    const SceneTables::Slot& s = slots[id.slot];
     return s.serial == id.serial ? s.object : nullptr;
 }
 

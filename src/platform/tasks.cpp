@@ -1,6 +1,7 @@
 #include "platform/tasks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,8 @@
 namespace qv {
 namespace {
 
+std::atomic<bool> shuttingDown{false};
+
 struct Pool {
     std::mutex mutex;
     std::condition_variable wake;
@@ -22,6 +25,7 @@ struct Pool {
 
     ~Pool() {
         // Normally Tasks::Shutdown has run; never leave a joinable thread behind.
+        shuttingDown.store(true);
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -107,8 +111,11 @@ void Tasks::RunMainThreadQueue() {
     }
 }
 
+bool Tasks::ShutdownRequested() { return shuttingDown.load(std::memory_order_relaxed); }
+
 void Tasks::Shutdown() {
     std::lock_guard shutdownLock(shutdownMutex);
+    shuttingDown.store(true);
     Pool& pool = ThePool();
     std::deque<std::function<void()>> cancels;
     std::vector<std::thread> workers;
@@ -126,6 +133,7 @@ void Tasks::Shutdown() {
         std::lock_guard lock(pool.mutex);
         pool.stopping = false;
     }
+    shuttingDown.store(false);
     std::lock_guard lock(mainMutex);
     mainQueue.clear();
 }

@@ -159,11 +159,14 @@ public:
     // that throws is logged and the rest still run.
     static void RunMainThreadQueue();
 
-    // Fails tasks not yet started ("cancelled"), waits for running ones,
-    // drops the main-thread queue. Safe to call again; a later Run starts a
+    // Fails tasks not yet started ("cancelled"), asks running ones to give
+    // up (ShutdownRequested) and waits for them, drops the main-thread queue. Safe to call again; a later Run starts a
     // fresh pool.
     static void Shutdown();
     static int WorkerCount();
+    // True while the pool shuts down: long work polls it now and then and
+    // gives up (throws), so quitting never waits for it.
+    static bool ShutdownRequested();
 
 private:
     struct Job {

@@ -258,7 +258,7 @@ bool WorldMap::DrawTopBar(float bar) {
     const WorldSave& s = *WorldData::S;
     for (int t = 0; t < UnitTypeCount; ++t) {
         const int home = t < static_cast<int>(s.army.size()) ? s.army[static_cast<std::size_t>(t)] : 0;
-        x = Ui::IconValue(x, 0.0f, h, Defs::Enemies[static_cast<std::size_t>(t)].art, fmt::N0(home), Ui::Label());
+        x = Ui::IconValue(x, 0.0f, h, Defs::Enemies[static_cast<std::size_t>(t)].art, std::to_string(home), Ui::Label());
     }
 
     const float bh = h - 0.1f * bar;

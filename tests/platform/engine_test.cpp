@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/draw_list.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/sprite_renderer.h"
 #include "platform/tasks.h"
 #include "platform/time.h"
@@ -195,12 +199,13 @@ TEST_F(EngineTest, RunStopsAfterTheGivenFramesAndQuits) {
 
 // SIGTERM and SIGINT end the run like closing the window: OnQuit once, then
 // no more frames; also while the app is paused and runs no frames.
-TEST(EngineSignals, TermAndInterruptQuitWithOnQuitEvenWhilePaused) {
+TEST(EngineSignals, TermInterruptAndHangUpQuitWithOnQuitEvenWhilePaused) {
     struct Case {
         int signal;
         bool paused;
     };
-    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}, {SIGINT, true}};
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
+                          {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
     Engine::InstallSignalHandlers();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.paused ? ", paused" : ""));
@@ -227,6 +232,43 @@ TEST(EngineSignals, TermAndInterruptQuitWithOnQuitEvenWhilePaused) {
     }
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+}
+
+// Saves a marker to the store when it hears the quit.
+class QuitSaver : public Component {
+public:
+    void OnQuit() override {
+        Prefs::SetString("quit", "saved");
+        Prefs::Save();
+    }
+};
+
+// What the window system's hook calls when the display has gone, here called
+// in a child process mid-run: the quit save runs, then the exit routine, and
+// the process ends with the routine's status and nothing left to trip over.
+TEST(EngineDisplayLost, QuitsWithTheSaveAndTheExitRoutinesStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // One name for the parent and the child (which runs this test anew).
+    const std::string folder = (std::filesystem::temp_directory_path() / ("qv-display-lost-" + std::to_string(getuid()))).string();
+    if (!testing::internal::InDeathTestChild()) std::filesystem::remove_all(folder);
+    EXPECT_EXIT(
+        {
+            test::EngineRig rig;
+            Prefs::Open(folder);
+            GameObject::Create("Saver")->AddComponent<QuitSaver>();
+            GameObject* busy = GameObject::Create("Busy");
+            busy->AddComponent<Camera>();
+            GameObject::Create("Child", busy)->AddComponent<SpriteRenderer>();
+            rig.Step(2);
+            Engine::SetExitRoutine([] { return Prefs::Close() ? 7 : 8; });
+            Engine::DisplayLost();
+        },
+        testing::ExitedWithCode(7), "display connection was lost");
+    ASSERT_TRUE(Prefs::Open(folder));
+    EXPECT_EQ(Prefs::GetString("quit"), "saved");
+    Prefs::Close();
+    std::filesystem::remove_all(folder);
 }
 
 // A throwing callback is logged; the components after it and the later

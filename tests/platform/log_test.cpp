@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,19 @@ TEST(Log, WritesOneTaggedLinePerCallToStderr) {
     Log::Warning("store failed");
     Log::Exception("bad thing");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[info] ready\n[warning] store failed\n[exception] bad thing\n");
+}
+
+// A path or stored text with control characters stays on one line and
+// cannot drive the terminal; UTF-8 and plain punctuation pass unchanged.
+TEST(Log, ControlCharactersAreWrittenEscaped) {
+    LogCapture capture;
+    testing::internal::CaptureStderr();
+    Log::Warning(std::string("a\nb\rc\td\x1b[31me\x7f\x01 \xc3\xa9 \\ ok", 23));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] a\\nb\\rc\\td\\x1b[31me\\x7f\\x01 \xc3\xa9 \\ ok\n");
+    // Captures keep the line as it was given.
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].text.substr(0, 3), "a\nb");
+    EXPECT_EQ(Log::Escaped(std::string_view("\0", 1)), "\\x00");
 }
 
 TEST(Log, QuietSilencesStderrButNotCaptures) {

@@ -175,6 +175,37 @@ TEST_F(PrefsTest, ASaveWhileAnotherWriterHoldsTheFileFailsAndRetriesLater) {
     EXPECT_EQ(raw.Rows("key = 'k' AND value = 'v'"), 1);
 }
 
+// Closing is the last save: it says whether the changes reached the file.
+TEST_F(PrefsTest, CloseTellsWhetherTheLastChangesWereWritten) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetString("k", "v");
+    std::string why = "untouched";
+    EXPECT_TRUE(Prefs::Close(&why));
+    EXPECT_EQ(why, "untouched");
+
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    RawDb raw(File());
+    ASSERT_TRUE(raw.Exec("BEGIN EXCLUSIVE"));
+    Prefs::SetString("k", "w");
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Close(&why));
+    EXPECT_NE(why.find("locked"), std::string::npos) << why;
+    ASSERT_TRUE(raw.Exec("COMMIT"));
+
+    // A store meant for disk but kept in memory saved nothing either.
+    const std::string blocker = dir.Path() + "/file";
+    WriteFile(blocker, "x");
+    EXPECT_FALSE(Prefs::Open(blocker + "/sub"));
+    Prefs::SetInt("n", 1);
+    EXPECT_FALSE(Prefs::Close(&why));
+    EXPECT_NE(why.find(blocker), std::string::npos) << why;
+
+    // A store made in memory on purpose (tests) closes well.
+    Prefs::OpenInMemory();
+    Prefs::SetInt("n", 1);
+    EXPECT_TRUE(Prefs::Close());
+}
+
 TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
     const std::string garbage(4096, '\x5a');
     WriteFile(File(), garbage);

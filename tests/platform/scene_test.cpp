@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/audio_source.h"
+#include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/sprite_renderer.h"
 #include "support/engine_rig.h"
 
 namespace qv {
@@ -238,6 +242,27 @@ TEST_F(SceneTest, WorldPositionsGoThroughTheParentsTransform) {
         Destroy(parent);
         Destroy(child);
     }
+}
+
+// exit() in the middle of a run (Xlib calls it when the display goes) with
+// live objects, components, handles and a destroyed object not yet freed:
+// the process ends with exit()'s status and no fault during static
+// destruction (under the sanitizers, a fault there fails the status).
+TEST(SceneExit, ExitWithLiveObjectsIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::EngineRig rig;
+            GameObject* root = GameObject::Create("Root");
+            root->AddComponent<Camera>();
+            root->AddComponent<AudioSource>();
+            for (int i = 0; i < 50; ++i) GameObject::Create("Child", root)->AddComponent<SpriteRenderer>();
+            Handle<GameObject> kept(root);
+            rig.Step(2);
+            GameObject::Create("Doomed", root)->Destroy();
+            std::exit(kept ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -177,10 +177,15 @@ Vec2 SoundButton() {
 TEST(WorldMapGui, TopBarWalletAndThePopupHold) {
     MapRig m;
     WorldData::S->gold = 1234567;
+    WorldData::S->army = {1234, 0, 56789};
     m.rig->Step(2);
     const DrawItem* gold = test::FindLabel("1,234,567");
     ASSERT_NE(gold, nullptr);
     EXPECT_TRUE(gold->enabled);
+    // Ship counts stand as plain numbers, unlike the wallet.
+    EXPECT_NE(test::FindLabel("1234"), nullptr);
+    EXPECT_NE(test::FindLabel("56789"), nullptr);
+    EXPECT_EQ(test::FindLabel("1,234"), nullptr);
     ASSERT_NE(test::FindLabel("Lv 1"), nullptr);
     ASSERT_NE(test::FindDrawn("Tide"), nullptr);
 
