@@ -212,6 +212,8 @@ public:
     void StartClanmateRally();
     void ClanmateDonates(Rally& r);
     void SpawnFrom(Rally& r);
+    // Chance that a rival or pirate ship leaves as an elite, by the save's rival rally count.
+    static float EliteChance(int rivalRallies);
     void EndRally(Rally* r);
     Rally* RallyOf(const Enemy& unit) const;
     CellRect TargetBlock(const Rally& r) const;

@@ -291,8 +291,7 @@ void WorldMap::SpawnFrom(Rally& r) {
     if (r.queue.empty() || !field) return;
     const auto [type, mine] = r.queue.front();
     r.queue.erase(r.queue.begin());
-    const float eliteChance = std::min(0.2f, static_cast<float>(std::max(0, sim::Save().rivalRallies)) * 0.03f);
-    const bool elite = !r.friendly && sim::Chance() < eliteChance;
+    const bool elite = !r.friendly && sim::Chance() < EliteChance(sim::Save().rivalRallies);
     const EnemyDef def = Defs::Enemy(type);
     GameObject* obj = GameObject::Create(std::string(def.name), unitsRoot.Get());
     Enemy* ship = obj->AddComponent<Enemy>();
@@ -306,6 +305,10 @@ void WorldMap::SpawnFrom(Rally& r) {
     }
     field->AddEnemy(ship);
     r.alive += 1;
+}
+
+float WorldMap::EliteChance(int rivalRallies) {
+    return std::min(0.2f, static_cast<float>(std::max(0, rivalRallies)) * 0.03f);
 }
 
 WorldMap::Rally* WorldMap::RallyOf(const Enemy& unit) const {
