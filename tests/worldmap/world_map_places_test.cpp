@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "map_fixture.h"
@@ -63,6 +64,8 @@ struct BossCase {
     const char* textStart;
     const char* textEnd;
 };
+
+void PrintTo(const BossCase& c, std::ostream* os) { *os << c.name << " (" << c.mine << " of " << c.total << ")"; }
 
 class BossReward : public PlacesTest, public ::testing::WithParamInterface<BossCase> {};
 
@@ -141,6 +144,8 @@ struct RespawnCase {
     float hp;  // round(700 x after^1.35), the Leviathan's health curve
 };
 
+void PrintTo(const RespawnCase& c, std::ostream* os) { *os << "{level " << c.level << " -> " << c.after << "}"; }
+
 class MonsterRespawn : public PlacesTest, public ::testing::WithParamInterface<RespawnCase> {};
 
 TEST_P(MonsterRespawn, RisesOneLevelHigherWithFullHealth) {
@@ -168,6 +173,11 @@ struct ExpeditionCase {
     std::array<int, 3> home;
     std::array<int, 3> sent;  // all zero: refused
 };
+
+void PrintTo(const ExpeditionCase& c, std::ostream* os) {
+    *os << "{home " << c.home[0] << "/" << c.home[1] << "/" << c.home[2] << ", sent " << c.sent[0] << "/" << c.sent[1] << "/"
+        << c.sent[2] << "}";
+}
 
 class Expedition : public PlacesTest, public ::testing::WithParamInterface<ExpeditionCase> {};
 

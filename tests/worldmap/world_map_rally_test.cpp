@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "battle/enemy.h"
@@ -70,6 +71,8 @@ struct RewardCase {
     int pearls;  // m x (share x 40 + 10 when leading)
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name << " (" << c.mine << " of " << c.total << ")"; }
+
 class CatchReward : public RallyTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(CatchReward, PaysTheShareRoundedHalfToEven) {
@@ -130,6 +133,8 @@ struct RivalCase {
     float elite;  // min(0.2, count after x 0.03)
 };
 
+void PrintTo(const RivalCase& c, std::ostream* os) { *os << "{" << c.before << " rallies before, " << c.ships << " ships}"; }
+
 class RivalRally : public RallyTest, public ::testing::WithParamInterface<RivalCase> {};
 
 TEST_P(RivalRally, GathersMoreShipsWithMoreHealthAndElites) {
@@ -171,6 +176,8 @@ struct LossCase {
     int gold;
     int lost;  // min(gold / 4, 2000)
 };
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << "{gold " << c.gold << ", lost " << c.lost << "}"; }
 
 class CatchLoss : public RallyTest, public ::testing::WithParamInterface<LossCase> {};
 
