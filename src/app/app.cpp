@@ -114,6 +114,8 @@ void App::Run(AppStep step, const CityData* target, std::string_view text) {
         case S::AddDefense:
             Defense = root.AddComponent<CityBattle>();
             Defense->Init(Cam, -200.0f);
+            // Fought unseen until watched: its first raid must not clear the map's shimmer area.
+            Defense->visible = false;
             break;
         case S::AddWorldMap:
             world = root.AddComponent<WorldMap>();

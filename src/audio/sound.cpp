@@ -9,6 +9,7 @@
 #include "audio/music.h"
 #include "platform/audio_listener.h"
 #include "platform/audio_source.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -31,6 +32,8 @@ struct SoundState {
     std::array<float, SfxCount> minGap{};
     SeededRandom rng{7};  // feeds only the effects' noise
     std::function<float()> clock;
+    // Roots of scenes not on screen.
+    std::vector<Handle<GameObject>> silent;
 };
 
 SoundState& State() {
@@ -326,10 +329,35 @@ void Sound::Init(GameObject* host) {
     Music::Create(host);
 }
 
+void Sound::SetSilent(GameObject* root, bool silent) {
+    if (!root) return;
+    auto& list = State().silent;
+    std::erase_if(list, [root](const Handle<GameObject>& h) { return !h.Get() || h.Get() == root; });
+    if (silent) list.emplace_back(root);
+}
+
+namespace {
+
+// An effect raised by a component updating inside a silent scene.
+bool FromSilentScene(const SoundState& s) {
+    if (s.silent.empty()) return false;
+    const Component* c = Engine::Updating();
+    if (!c || !c->IsAlive()) return false;
+    const GameObject* object = &c->gameObject;
+    for (const Handle<GameObject>& h : s.silent) {
+        const GameObject* root = h.Get();
+        if (root && (object == root || object->IsChildOf(root))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Sound::Play(Sfx sfx, float volume) {
     SoundState& s = State();
     const int i = static_cast<int>(sfx);
     if (!s.initialized || i < 0 || i >= SfxCount) return;
+    if (FromSilentScene(s)) return;
     AudioSource* source = s.source.Get();
     if (source == nullptr) return;
     const float now = Now();

@@ -36,6 +36,9 @@ public:
     // Plays the effect once at volume (0..1) unless it started less than its
     // minimum gap ago (unscaled time).
     static void Play(Sfx sfx, float volume);
+    // A scene that is not on screen stays quiet: effects raised while a
+    // component at or under root updates are dropped until it is heard again.
+    static void SetSilent(GameObject* root, bool silent);
 
     static int Mode();
     // Stores the mode and saves the store at once; the listener volume

@@ -19,6 +19,9 @@
 
 namespace qv {
 
+CityBattle::CityBattle() = default;
+CityBattle::~CityBattle() = default;
+
 void CityBattle::Init(Camera* camera, float originY) {
     cam = camera;
     Origin = Vec3{0.0f, originY, 0.0f};

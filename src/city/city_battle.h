@@ -101,6 +101,9 @@ public:
     std::string note;
     float noteUntil = 0.0f;
 
+    CityBattle();
+    ~CityBattle() override;
+
     // --- Called from outside.
     // Once at start-up: camera and origin (0, originY, 0), then hidden.
     void Init(Camera* camera, float originY);

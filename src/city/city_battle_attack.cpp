@@ -31,7 +31,7 @@ namespace qv {
 namespace {
 
 // A product taken in single precision and rounded half to even.
-int N(float x) { return RoundToInt(x); }
+int N(float x) { return num::RoundToInt(x); }
 
 float ScreenW() { return static_cast<float>(Screen::Width()); }
 float ScreenH() { return static_cast<float>(Screen::Height()); }
@@ -83,7 +83,7 @@ void CityBattle::SpawnAttacker(UnitType t) {
     const std::size_t ti = static_cast<std::size_t>(t);
     int g = gateFor[ti];
     if (g < 0 || g >= static_cast<int>(Harbor::Gates.size())) {
-        g = PositiveMod(gateIndex, 4);
+        g = num::PositiveMod(gateIndex, 4);
         ++gateIndex;
     }
     const std::size_t gi = static_cast<std::size_t>(g);
@@ -157,8 +157,8 @@ void CityBattle::Finish(bool won) {
     } else {
         lootGold = lootPearls = 0;
         resultText = fmt::Sub("Your attack on {0} was beaten back.\nFortress left at {1}/{2}.\n\n{3}",
-                              {name, std::to_string(CeilToInt(std::max(hqHp, 0.0f))),
-                               std::to_string(RoundToInt(hqMax)), summary});
+                              {name, std::to_string(num::CeilToInt(std::max(hqHp, 0.0f))),
+                               std::to_string(num::RoundToInt(hqMax)), summary});
     }
     WorldData::Save();
     Tutorial::Event("battle_done");

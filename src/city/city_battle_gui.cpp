@@ -97,7 +97,7 @@ void CityBattle::DrawHeader(float bar) {
     Ui::IconValue(0.3f * bar, 0.1f * hb, 0.8f * hb, t && t->clan == -2 ? "icon_pirate" : "icon_attack", title, Ui::Label());
     const Rect hpBar{0.47f * w, 0.28f * bar, 0.25f * w, 0.34f * bar};
     Ui::Bar01(hpBar, hqMax > 0.0f ? hqHp / hqMax : 0.0f, Color{1.0f, 0.45f, 0.35f, 1.0f});
-    Gui::Label(hpBar, fmt::Sub("{0}/{1}", {Num(CeilToInt(std::max(hqHp, 0.0f))), Num(RoundToInt(hqMax))}), Ui::Center());
+    Gui::Label(hpBar, fmt::Sub("{0}/{1}", {Num(num::CeilToInt(std::max(hqHp, 0.0f))), Num(num::RoundToInt(hqMax))}), Ui::Center());
     Ui::Icon({0.47f * w - 0.75f * bar, 0.1f * bar, 0.65f * bar, 0.65f * bar}, "city_hq");
 }
 
@@ -156,7 +156,7 @@ void CityBattle::DrawDeploy(float bar) {
     const float bh = 0.55f * bar;
     const float bw = 0.095f * pw;
     const float bx = x + 0.3f * bar + 0.27f * pw;
-    const int small = RoundToInt(0.2f * bar);
+    const int small = num::RoundToInt(0.2f * bar);
     bool rebuild = false;
     for (std::size_t ti = 0; ti < static_cast<std::size_t>(UnitTypeCount); ++ti) {
         const UnitType type = static_cast<UnitType>(ti);

@@ -211,7 +211,9 @@ void Engine::RunUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = order[i];
         if (!c->started_ || !c->IsActiveAndEnabled()) continue;
+        updating_ = c;
         Guarded(c, "Update", [&] { c->Update(); });
+        updating_ = nullptr;
     }
 }
 

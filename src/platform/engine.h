@@ -44,6 +44,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current() { return current_; }
+    // The component whose Update is running now, or nullptr between updates.
+    static Component* Updating() { return updating_; }
 
     // One frame; false once the engine has quit (no more frames run then).
     bool Step();
@@ -96,6 +98,7 @@ private:
     void SendQuit();
 
     static inline Engine* current_ = nullptr;
+    static inline Component* updating_ = nullptr;
     EngineOptions options_;
     RenderBackend* backend_ = nullptr;
     bool quit_ = false;
