@@ -69,6 +69,7 @@ void CityBattle::EditTap(Cell cell) {
     CityData* me = Target();
     if (!me) return;
     const bool selected = std::find(usable_.begin(), usable_.end(), selPiece) != usable_.end();
+    if (!selected) selPiece = -1;  // a piece sold or skipped is no selection
     if (Harbor::InBounds(cell)) {
         // Only pieces the scene shows can be picked: a stored piece that was skipped is not there.
         int at = -1;

@@ -398,3 +398,26 @@ TEST_F(AppTest, PauseAndQuitSaveAndResumeDoesNot) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(AppTest, TheFirstRaidOfARunKeepsTheMapsShimmerArea) {
+    Boot();
+    App& app = *App::I;
+    ASSERT_TRUE(SeaShimmer::Area.has_value());
+    const Rect map = *SeaShimmer::Area;
+    EXPECT_FALSE(app.Defense->visible);
+    app.Defense->AddRaider(UnitType::Boat, 1.0f);
+    EXPECT_TRUE(app.Defense->Defending());
+    EXPECT_EQ(SeaShimmer::Area, map);
+    // Watching shows the harbour's sea; going back to the map shows the map's again.
+    app.WatchHarbor();
+    EXPECT_EQ(SeaShimmer::Area, (Rect{0.0f, -200.0f, 15.0f, 9.0f}));
+    app.ShowWorld();
+    EXPECT_EQ(SeaShimmer::Area, map);
+    EXPECT_TRUE(app.Defense->Defending());
+}
+
+}  // namespace
+}  // namespace qv
