@@ -73,10 +73,13 @@ void Juice::Float(const std::string& text, Vec2 pos, Color color, float life) {
     if (I == nullptr) return;
     // A new text slides below texts still fresh at the same place, at most 6 steps.
     const float step = 0.5f * Ui::Bar();
+    // A text one step above is not in the way, even when rounding leaves the
+    // distance a hair under the step.
+    const float near = step * 0.999f;
     for (int n = 0; n < 6; n++) {
         bool crowded = false;
         for (const Floater& f : I->floaters) {
-            if (f.t < 0.6f * f.life && std::fabs(f.pos.x - pos.x) < 2.5f * Ui::Bar() && std::fabs(f.pos.y - pos.y) < step) {
+            if (f.t < 0.6f * f.life && std::fabs(f.pos.x - pos.x) < 2.5f * Ui::Bar() && std::fabs(f.pos.y - pos.y) < near) {
                 crowded = true;
                 break;
             }
