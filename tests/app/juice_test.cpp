@@ -390,6 +390,17 @@ TEST_F(JuiceTest, AdvertsSwitchedOffStartNothing) {
     EXPECT_TRUE(Ads::RewardAvailable());
 }
 
+TEST_F(JuiceTest, TheSoundButtonsModeNameFloatsOnScreen) {
+    const int before = Sound::Mode();
+    Sound::CycleMode(Vec2{1200, 40});
+    const char* name = Sound::ModeName(Sound::Mode());
+    ASSERT_NE(Sound::Mode(), before);
+    Step(2);
+    EXPECT_NE(FindLabel(name), nullptr);
+    Step(64 * 2);
+    EXPECT_EQ(FindLabel(name), nullptr);  // gone after its 1.2 s
+}
+
 TEST_F(JuiceTest, WithoutTheOverlayEveryEntryDoesNothing) {
     juice->Destroy();
     Step(1);
