@@ -160,6 +160,13 @@ bool Harbor::LeavesAWay(const std::vector<HarborPiece>& pieces, Cell c, bool isR
     return Search(Walls(pieces, true, c, isReef), dist, true) == all;
 }
 
+bool Harbor::KeepsAWay(const std::vector<HarborPiece>& pieces) {
+    const int all = static_cast<int>(Gates.size());
+    PadDist dist;
+    if (Search(Walls(pieces, false, std::nullopt, false), dist, true) < all) return false;
+    return Search(Walls(pieces, true, std::nullopt, false), dist, true) == all;
+}
+
 std::vector<Cell> Harbor::Path(const Grid<int>& dist, Cell from) {
     std::vector<Cell> path;
     if (dist.Get(from, -1) < 0) return path;
@@ -235,9 +242,14 @@ std::string Harbor::Upgrade(CityData& me, int index) {
 }
 
 void Harbor::AddMissing(WorldSave& s) {
-    for (CityData& c : s.cities) Ensure(c, false);
+    for (CityData& c : s.cities) {
+        MendStored(c);
+        Ensure(c, false);
+    }
     for (NpcData& n : s.npcs) {
-        if (n.fort) Ensure(*n.fort, true);
+        if (!n.fort) continue;
+        MendStored(*n.fort);
+        Ensure(*n.fort, true);
     }
 }
 

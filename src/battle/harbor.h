@@ -55,6 +55,11 @@ public:
     // With a piece added on the cell, every gate still reaches the Fortress
     // for surface ships and for divers.
     static bool LeavesAWay(const std::vector<HarborPiece>& pieces, Cell c, bool isReef);
+    // Every gate reaches the Fortress for surface ships and for divers.
+    static bool KeepsAWay(const std::vector<HarborPiece>& pieces);
+    // A stored piece type that can stand in a harbour: the reef and the
+    // towers a city builds (never the Fortress or a monster's bite).
+    static bool CanStand(int type);
     // Cells from `from` down the distance map, ending next to the Fortress.
     static std::vector<Cell> Path(const Grid<int>& dist, Cell from);
 
@@ -65,8 +70,14 @@ public:
     static void Remove(CityData& me, int index);
     static std::string Upgrade(CityData& me, int index);
 
-    // At every world load: a fitting layout for every city and every fort.
+    // At every world load: each stored layout mended (MendStored), then a
+    // fitting layout for every city and every fort.
     static void AddMissing(WorldSave& s);
+    // A stored layout as the load takes it (harbor_mend.cpp): pieces off the
+    // board, on a reserved or already taken cell or of a type that cannot
+    // stand there are dropped; levels are held to 1..3 (reefs 1); then, while
+    // a gate is sealed, pieces go from the last stored backwards.
+    static void MendStored(CityData& c);
     // Before a battle: the same check for one city (a pirate fort when clan is -2).
     static void Prepare(CityData& c);
     // The seeded layout of a computer city or fort: reefs first, then towers.

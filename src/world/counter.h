@@ -23,6 +23,20 @@ void FitLength(std::vector<T>& values, std::size_t length, T fill = T{}) {
     if (values.size() != length) values.resize(length, fill);
 }
 
+// Entry i for a read, `fallback` past the end: a read never changes the record.
+template <class T>
+T Entry(const std::vector<T>& values, std::size_t i, T fallback = T{}) {
+    return i < values.size() ? values[i] : fallback;
+}
+
+// Entry i for a write; a list too short for it (only ever a record changed
+// in memory, the load fits every list) grows to hold it.
+template <class T>
+typename std::vector<T>::reference EntryToWrite(std::vector<T>& values, std::size_t i, T fill = T{}) {
+    if (i >= values.size()) values.resize(i + 1, fill);
+    return values[i];
+}
+
 // Negative entries become 0.
 inline void NotNegative(std::vector<int>& values) {
     for (int& v : values)

@@ -27,18 +27,8 @@ bool ValidMilestone(int i) { return i >= 0 && i < Events::MilestoneCount; }
 bool ValidItem(int item) { return item >= 0 && item < Events::ShopItemCount; }
 
 void AddSpell(WorldSave& w, Spell s) {
-    Shop::Repair(w);
-    int& owned = w.spells[static_cast<std::size_t>(s)];
+    int& owned = counter::EntryToWrite(w.spells, static_cast<std::size_t>(s));
     owned = counter::Add(owned, 1);
-}
-
-// The week's purchases are counted per item; a list of another length
-// cannot be matched to the items and starts over, as loading does.
-void RepairWeek(WorldSave& w) {
-    if (w.eventBought.size() != static_cast<std::size_t>(Events::ShopItemCount))
-        w.eventBought.assign(Events::ShopItemCount, 0);
-    counter::NotNegative(w.eventBought);
-    if (w.eventPoints < 0) w.eventPoints = 0;
 }
 
 }  // namespace
@@ -58,7 +48,6 @@ bool Events::Is(EventKind k) { return Current().kind == k; }
 void Events::Sync() {
     WorldSave* w = World();
     if (!w) return;
-    RepairWeek(*w);
     const int week = WeekNumber();
     if (w->eventWeek == week) return;
     w->eventWeek = week;
@@ -71,7 +60,7 @@ int Events::Points() {
     WorldSave* w = World();
     if (!w) return 0;
     Sync();
-    return w->eventPoints;
+    return std::max(0, w->eventPoints);
 }
 
 int Events::BasePointsOf(EventAction a) {
@@ -168,7 +157,7 @@ int Events::Bought(int item) {
     WorldSave* w = World();
     if (!w || !ValidItem(item)) return 0;
     Sync();
-    return w->eventBought[static_cast<std::size_t>(item)];
+    return std::max(0, counter::Entry(w->eventBought, static_cast<std::size_t>(item)));
 }
 
 bool Events::CanBuy(int item) {
@@ -183,7 +172,8 @@ std::string Events::Buy(int item, int& gold) {
     WorldSave& w = *World();
     const Item& it = ShopItems[static_cast<std::size_t>(item)];
     w.eventPoints -= it.cost;
-    w.eventBought[static_cast<std::size_t>(item)] += 1;
+    int& bought = counter::EntryToWrite(w.eventBought, static_cast<std::size_t>(item));
+    bought = counter::Add(bought, 1);
     std::string text = std::string(it.name) + "!";
     switch (item) {
         case 0: AddSpell(w, Spell::ResetMinor); break;

@@ -28,6 +28,9 @@ bool ValidStat(Stat s) { return StatIndex(s) >= 0 && StatIndex(s) < StatCount; }
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < Progress::GoalSlots; }
 
+// The goal number a slot holds; a slot the list lacks reads as goal 0.
+int StoredGoal(const WorldSave& w, int slot) { return counter::Entry(w.goals, static_cast<std::size_t>(slot)); }
+
 }  // namespace
 
 void Progress::Repair(WorldSave& s) {
@@ -49,21 +52,25 @@ void Progress::Repair(WorldSave& s) {
     const double chestWait = static_cast<double>(Economy::ChestMinutes) * 60.0;
     if (s.nextChest > WorldData::Now() + chestWait) s.nextChest = WorldData::Now() + chestWait;
 
-    if (s.nextGoal < GoalSlots) {
-        int top = GoalSlots - 1;
-        for (int g : s.goals) top = std::max(top, g);
-        s.nextGoal = counter::Add(top, 1);
-    }
+    // Goal slots: a stored goal number outside 0 .. GoalLimit - 1 (the load
+    // marks an unreadable one -1), a missing slot or a second copy of a goal
+    // already held gets the next goal number. Every number up to the highest
+    // stored one has been handed out, and so have 0 to 2 in any world.
     const std::size_t had = std::min(s.goals.size(), static_cast<std::size_t>(GoalSlots));
     const std::size_t hadStart = std::min(s.goalStart.size(), static_cast<std::size_t>(GoalSlots));
     s.goals.resize(GoalSlots, -1);
     s.goalStart.resize(GoalSlots, 0);
-    for (int slot = 0; slot < GoalSlots; slot++) {
-        const std::size_t i = static_cast<std::size_t>(slot);
-        if (i >= had || s.goals[i] < 0) {
-            // A missing or negative goal number is replaced by the next goal.
+    const auto held = [&](std::size_t i) { return i < had && s.goals[i] >= 0 && s.goals[i] < GoalLimit; };
+    int top = GoalSlots - 1;
+    for (std::size_t i = 0; i < GoalSlots; i++)
+        if (held(i)) top = std::max(top, s.goals[i]);
+    if (s.nextGoal <= top || s.nextGoal > GoalLimit) s.nextGoal = top + 1;
+    for (std::size_t i = 0; i < GoalSlots; i++) {
+        const bool copy = std::find(s.goals.begin(), s.goals.begin() + static_cast<std::ptrdiff_t>(i), s.goals[i]) !=
+                          s.goals.begin() + static_cast<std::ptrdiff_t>(i);
+        if (!held(i) || copy) {
             s.goals[i] = s.nextGoal;
-            s.nextGoal = counter::Add(s.nextGoal, 1);
+            s.nextGoal += 1;
             s.goalStart[i] = s.stats[static_cast<std::size_t>(StatIndex(GoalNumber(s.goals[i]).stat))];
             continue;
         }
@@ -82,8 +89,7 @@ int Progress::XpFor(Stat s) { return ValidStat(s) ? XpPerStat[static_cast<std::s
 void Progress::Record(Stat s, int amount) {
     WorldSave* w = World();
     if (amount <= 0 || !w || !ValidStat(s)) return;
-    Repair(*w);
-    int& count = w->stats[static_cast<std::size_t>(StatIndex(s))];
+    int& count = counter::EntryToWrite(w->stats, static_cast<std::size_t>(StatIndex(s)));
     count = counter::Add(count, amount);
     AddXp(counter::Clamp(static_cast<long long>(amount) * XpFor(s)));
 }
@@ -91,7 +97,7 @@ void Progress::Record(Stat s, int amount) {
 void Progress::AddXp(int xp) {
     WorldSave* w = World();
     if (!w) return;
-    Repair(*w);
+    w->captainLevel = std::clamp(w->captainLevel, 1, WorldData::MaxStoredLevel);
     w->xp = std::max(0, counter::Add(w->xp, xp));
     // Each step is at least 80 XP and grows with the level, and the level
     // stops at the bound of a stored level, so the loop is short.
@@ -117,8 +123,7 @@ int Progress::LevelUpGold(int level) { return counter::Clamp(200LL * level); }
 float Progress::LevelFraction() {
     WorldSave* w = World();
     if (!w) return 0.0f;
-    Repair(*w);
-    const int step = XpToNext(w->captainLevel);
+    const int step = XpToNext(std::clamp(w->captainLevel, 1, WorldData::MaxStoredLevel));
     if (step <= 0) return 1.0f;
     return num::Clamp01(static_cast<float>(w->xp) / static_cast<float>(step));
 }
@@ -138,17 +143,15 @@ Progress::Goal Progress::GoalNumber(int n) {
 Progress::Goal Progress::Active(int slot) {
     WorldSave* w = World();
     if (!w || !ValidSlot(slot)) return GoalNumber(0);
-    Repair(*w);
-    return GoalNumber(w->goals[static_cast<std::size_t>(slot)]);
+    return GoalNumber(StoredGoal(*w, slot));
 }
 
 int Progress::Done(int slot) {
     WorldSave* w = World();
     if (!w || !ValidSlot(slot)) return 0;
-    Repair(*w);
-    const Goal g = GoalNumber(w->goals[static_cast<std::size_t>(slot)]);
-    const long long made = static_cast<long long>(w->stats[static_cast<std::size_t>(StatIndex(g.stat))]) -
-                           w->goalStart[static_cast<std::size_t>(slot)];
+    const Goal g = GoalNumber(StoredGoal(*w, slot));
+    const long long made = static_cast<long long>(counter::Entry(w->stats, static_cast<std::size_t>(StatIndex(g.stat)))) -
+                           counter::Entry(w->goalStart, static_cast<std::size_t>(slot));
     return counter::Clamp(std::clamp(made, 0LL, static_cast<long long>(g.amount)));
 }
 
@@ -173,9 +176,9 @@ void Progress::Claim(int slot, Vec2 from) {
     Juice::Reward(from, g.gold, g.pearls);
     AddXp(ClaimXp);
     const std::size_t i = static_cast<std::size_t>(slot);
-    w.goals[i] = w.nextGoal;
+    const int next = counter::EntryToWrite(w.goals, i) = w.nextGoal;
     w.nextGoal = counter::Add(w.nextGoal, 1);
-    w.goalStart[i] = w.stats[static_cast<std::size_t>(StatIndex(GoalNumber(w.goals[i]).stat))];
+    counter::EntryToWrite(w.goalStart, i) = counter::Entry(w.stats, static_cast<std::size_t>(StatIndex(GoalNumber(next).stat)));
     WorldData::Save();
 }
 
@@ -186,14 +189,12 @@ int Progress::Today() { return WorldData::DayNumber(); }
 bool Progress::DailyWaiting() {
     WorldSave* w = World();
     if (!w) return false;
-    Repair(*w);
     return w->lastDailyDay < Today();
 }
 
 int Progress::DailyIndex() {
     WorldSave* w = World();
     if (!w) return 0;
-    Repair(*w);
     const bool goesOn = static_cast<long long>(Today()) == static_cast<long long>(w->lastDailyDay) + 1;
     return goesOn ? num::PositiveMod(w->dailyStreak, DailyDays) : 0;
 }
@@ -234,7 +235,6 @@ void Progress::CollectVault(Vec2 from) {
 bool Progress::ChestHere() {
     WorldSave* w = World();
     if (!w) return false;
-    Repair(*w);
     return WorldData::Now() >= w->nextChest;
 }
 
@@ -253,7 +253,6 @@ int Progress::ChestPearls() {
 void Progress::OpenChest(Vec2 from, int multiplier) {
     WorldSave* w = World();
     if (!w) return;
-    Repair(*w);
     const long long m = static_cast<long long>(multiplier) * Shop::LootMultiplier();
     Sound::Play(Sfx::Chest, 0.8f);
     Events::Add(EventAction::Chest, from);

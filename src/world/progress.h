@@ -33,6 +33,9 @@ public:
     static constexpr int GoalSlots = 3;
     static constexpr int DailyDays = 7;
     static constexpr int ClaimXp = 25;  // XP for claiming a goal
+    // Bound of a stored goal number: far beyond any number a player reaches,
+    // low enough that no later goal number or reward overflows.
+    static constexpr int GoalLimit = 1 << 24;
 
     // Daily reward, index = day of the streak 0..6.
     static const std::array<int, DailyDays> DailyGold;
@@ -72,11 +75,12 @@ public:
     static int ChestPearls();
     static void OpenChest(Vec2 from, int multiplier);
 
-    // Mends the stored progression counters in place: array lengths, a
-    // level below 1, XP outside its level, negative counts and streaks,
-    // goal numbers that are negative or missing. Every operation here runs
-    // it first, so a damaged record never indexes out of range or makes
-    // the level loop run away.
+    // The load's range check of the stored progression (WorldData::Load
+    // only): array lengths, a level below 1, XP outside its level, negative
+    // counts and streaks, claims dated in the future, and goal slots that
+    // are missing, unreadable (-1) or copies of a goal already held, which
+    // get the next goal numbers. The rules themselves never write while
+    // reading: they answer safely on whatever the record holds.
     static void Repair(WorldSave& s);
 
 private:

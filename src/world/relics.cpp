@@ -8,6 +8,7 @@
 #include "platform/format.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "world/counter.h"
 #include "world/events.h"
 #include "world/world_data.h"
 #include "world/world_save.h"
@@ -21,10 +22,6 @@ WorldSave* World() { return WorldData::S ? &*WorldData::S : nullptr; }
 bool ValidSet(int set) { return set >= 0 && set < RelicSetCount; }
 
 }  // namespace
-
-void Relics::Repair(WorldSave& s) {
-    if (s.relics.size() != static_cast<std::size_t>(Total)) s.relics.resize(Total, false);
-}
 
 bool Relics::Has(int set, int i) {
     const WorldSave* w = World();
@@ -87,7 +84,6 @@ std::string Relics::GiveNextMissing() {
 std::string Relics::Give(int set, std::optional<Vec2> at) {
     WorldSave* w = World();
     if (!w || !ValidSet(set)) return {};
-    Repair(*w);
     const int missing = PerSet - Count(set);
     if (missing <= 0) return {};
     const int n = Random::Range(0, missing);
@@ -101,7 +97,7 @@ std::string Relics::Give(int set, std::optional<Vec2> at) {
         seen++;
     }
     if (chosen < 0) return {};
-    w->relics[static_cast<std::size_t>(set * PerSet + chosen)] = true;
+    counter::EntryToWrite(w->relics, static_cast<std::size_t>(set * PerSet + chosen), false) = true;
     WorldData::Save();
 
     const SetDef& def = Sets[static_cast<std::size_t>(set)];

@@ -14,8 +14,6 @@
 
 namespace qv {
 
-struct WorldSave;
-
 class Relics {
 public:
     struct SetDef {
@@ -54,9 +52,6 @@ public:
     static float MonsterLoot();
     static float ShipSpeed();
     static float TrainCost();
-
-    // Mends the relic flags to Total entries (missing flags are not owned).
-    static void Repair(WorldSave& s);
 
 private:
     static std::string Give(int set, std::optional<Vec2> at);

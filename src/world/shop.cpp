@@ -32,13 +32,6 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-void Shop::Repair(WorldSave& s) {
-    counter::FitLength(s.spells, static_cast<std::size_t>(SpellCount), 0);
-    counter::NotNegative(s.spells);
-    counter::FitLength(s.spellUntil, static_cast<std::size_t>(SpellCount), 0.0);
-    if (s.trovePoints < 0) s.trovePoints = 0;
-}
-
 int Shop::Day() { return WorldData::DayNumber(); }
 
 int Shop::Week() { return WorldData::ShopWeek(); }
@@ -63,13 +56,13 @@ bool Shop::CanBuy(const Product& p) {
 int Shop::Grant(const Product& p) {
     WorldSave* w = World();
     if (!w) return 0;
-    Repair(*w);
     const int levelBefore = TroveLevel();
     if (p.pearls > 0) PlayerWallet::AddPearls(p.pearls);
     if (p.gold > 0) w->gold = counter::Add(w->gold, p.gold);
     if (p.kind == ProductKind::Starter) {
         w->starterBought = true;
-        w->spells[static_cast<std::size_t>(Spell::Barrier)] = counter::Add(w->spells[static_cast<std::size_t>(Spell::Barrier)], 1);
+        int& barriers = counter::EntryToWrite(w->spells, static_cast<std::size_t>(Spell::Barrier));
+        barriers = counter::Add(barriers, 1);
     } else if (p.kind == ProductKind::Pass) {
         w->passUntil = WorldData::Now() + PassDays * 86400.0;
         w->passDay = Day();
@@ -119,9 +112,8 @@ bool Shop::BuyCrate(const Crate& c) {
 bool Shop::BuySpell(const SpellDef& d) {
     WorldSave* w = World();
     if (!w || !ValidSpell(d.type) || PlayerWallet::Pearls() < d.pearls) return false;
-    Repair(*w);
     PlayerWallet::SpendPearls(d.pearls);
-    int& owned = w->spells[static_cast<std::size_t>(d.type)];
+    int& owned = counter::EntryToWrite(w->spells, static_cast<std::size_t>(d.type));
     owned = counter::Add(owned, 1);
     WorldData::Save();
     return true;
@@ -130,8 +122,7 @@ bool Shop::BuySpell(const SpellDef& d) {
 int Shop::Owned(Spell s) {
     WorldSave* w = World();
     if (!w || !ValidSpell(s)) return 0;
-    Repair(*w);
-    return w->spells[static_cast<std::size_t>(s)];
+    return std::max(0, counter::Entry(w->spells, static_cast<std::size_t>(s)));
 }
 
 bool Shop::SpellActive(Spell s) {
@@ -153,10 +144,11 @@ std::string Shop::UseSpell(Spell s) {
     if (!w || !ValidSpell(s) || Owned(s) <= 0) return "You have none of these.";
     if (s == Spell::Barrier && Vacation::Active()) return "You're already protected while on vacation.";
     const std::size_t i = static_cast<std::size_t>(s);
-    w->spells[i] -= 1;
-    w->spellUntil[i] = std::max(w->spellUntil[i], WorldData::Now()) + static_cast<double>(Spells[i].seconds);
+    counter::EntryToWrite(w->spells, i) -= 1;
+    double& until = counter::EntryToWrite(w->spellUntil, i);
+    until = std::max(until, WorldData::Now()) + static_cast<double>(Spells[i].seconds);
     if (s == Spell::Barrier) {
-        if (CityData* city = WorldData::Player()) city->shieldUntil = std::max(city->shieldUntil, w->spellUntil[i]);
+        if (CityData* city = WorldData::Player()) city->shieldUntil = std::max(city->shieldUntil, until);
     }
     WorldData::Save();
     return {};
@@ -249,15 +241,14 @@ bool Shop::TroveGiftReady() {
 std::string Shop::ClaimTroveGifts() {
     WorldSave* w = World();
     if (!w) return {};
-    Repair(*w);
     std::string text;
     const int tailwinds = FreeTailwindsPerDay();
     const int nets = FreeNetsPerDay();
     if (w->troveDay != Day() && tailwinds + nets > 0) {
         w->troveDay = Day();
-        int& ownedTailwinds = w->spells[static_cast<std::size_t>(Spell::Tailwind)];
-        int& ownedNets = w->spells[static_cast<std::size_t>(Spell::LuckyNets)];
+        int& ownedTailwinds = counter::EntryToWrite(w->spells, static_cast<std::size_t>(Spell::Tailwind));
         ownedTailwinds = counter::Add(ownedTailwinds, tailwinds);
+        int& ownedNets = counter::EntryToWrite(w->spells, static_cast<std::size_t>(Spell::LuckyNets));
         ownedNets = counter::Add(ownedNets, nets);
         if (tailwinds > 0) text += fmt::Sub("{0} Tailwind  ", {std::to_string(tailwinds)});
         if (nets > 0) text += fmt::Sub("{0} Lucky Nets  ", {std::to_string(nets)});
@@ -265,7 +256,7 @@ std::string Shop::ClaimTroveGifts() {
     const int barriers = FreeBarriersPerWeek();
     if (w->troveWeek != Week() && barriers > 0) {
         w->troveWeek = Week();
-        int& owned = w->spells[static_cast<std::size_t>(Spell::Barrier)];
+        int& owned = counter::EntryToWrite(w->spells, static_cast<std::size_t>(Spell::Barrier));
         owned = counter::Add(owned, barriers);
         text += fmt::Sub("{0} Barrier", {std::to_string(barriers)});
     }

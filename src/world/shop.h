@@ -17,8 +17,6 @@
 
 namespace qv {
 
-struct WorldSave;
-
 class Shop {
 public:
     static constexpr int PassDays = 30;
@@ -80,10 +78,6 @@ public:
     static bool TakeSessionOffer();
     // Forgets that the offer showed in this run (tests).
     static void ResetSession();
-
-    // Mends the spell counts and times to one entry per spell and the
-    // loyalty points to 0 or more.
-    static void Repair(WorldSave& s);
 
 private:
     static int LevelAt(int points);

@@ -27,7 +27,9 @@ public:
     static constexpr int Width = 54;  // cells
     static constexpr int Height = 36;
     static constexpr const char* SaveKey = "world";
-    // The last text that could not be read, kept before a new world replaces it.
+    // The last stored text that did not load (unreadable, another version, no
+    // cities), kept before a new world replaces it; older ones move to
+    // UnreadableKey + ".1", ".2", ...
     static constexpr const char* UnreadableKey = "world.unreadable";
     static constexpr int Version = 2;
     static constexpr int CatchRewardGold = 3000;
@@ -75,7 +77,8 @@ public:
     // Writes S under SaveKey (ships at sea counted as home), flushes the
     // store and marks the progress for upload.
     static void Save();
-    // Reads the stored record or makes a new world, repairs it and saves it.
+    // Reads the stored record or makes a new world, range-checks it and saves
+    // it (world_data_load.cpp). The only place the stored record is mended.
     static void Load();
     // The text last stored under SaveKey; empty when none.
     static std::string SavedJson();

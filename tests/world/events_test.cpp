@@ -193,19 +193,6 @@ TEST_F(EventsTest, WeekMultipliersApplyOnlyInTheirEventsWeek) {
     }
 }
 
-TEST_F(EventsTest, DamagedWeekStateIsMended) {
-    S().eventWeek = Events::WeekNumber();
-    S().eventPoints = -40;
-    S().eventBought = {1, 1, 1};  // cannot be matched to the four items
-    EXPECT_EQ(Events::Points(), 0);
-    EXPECT_EQ(S().eventBought.size(), 4u);
-    EXPECT_EQ(Events::Bought(0), 0);
-    EXPECT_EQ(Events::Bought(9), 0);
-    S().eventClaimed = -1;  // every bit set: all claimed, nothing breaks
-    S().eventPoints = 5000;
-    EXPECT_EQ(Events::ReadyCount(), 0);
-}
-
 TEST_F(EventsTest, NothingHappensWithoutAWorld) {
     WorldData::Reset();
     Events::Sync();

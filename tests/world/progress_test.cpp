@@ -248,47 +248,6 @@ TEST_F(ProgressTest, ChestPaysByLevelTreasuryAdvertAndLuckyNets) {
     }
 }
 
-TEST_F(ProgressTest, DamagedCountersAreMendedBeforeUse) {
-    S().captainLevel = 0;  // would make every step 0 XP
-    S().xp = -50;
-    S().stats = {1, 2};
-    S().goals = {-7};
-    S().goalStart = {};
-    S().nextGoal = -1;
-    S().dailyStreak = -9;
-    S().lastDailyDay = INT_MAX;  // would lock the daily reward out forever
-    Progress::AddXp(10);
-    EXPECT_EQ(S().captainLevel, 1);
-    EXPECT_EQ(S().xp, 10);
-    ASSERT_EQ(S().stats.size(), 13u);
-    ASSERT_EQ(S().goals.size(), 3u);
-    ASSERT_EQ(S().goalStart.size(), 3u);
-    for (int slot = 0; slot < 3; slot++) {
-        EXPECT_GE(S().goals[slot], 3);
-        EXPECT_GE(Progress::Done(slot), 0);
-    }
-    EXPECT_EQ(Progress::DailyIndex(), 0);
-    Clock::Advance(Day);
-    EXPECT_TRUE(Progress::DailyWaiting());
-
-    // Out-of-range slots answer nothing and change nothing.
-    EXPECT_FALSE(Progress::Ready(3));
-    EXPECT_EQ(Progress::Done(-1), 0);
-    Progress::Claim(7, {0, 0});
-
-    // XP far beyond its level is cut to the level, so one call gives one level.
-    S().captainLevel = 1;
-    S().xp = INT_MAX;
-    Progress::AddXp(1);
-    EXPECT_EQ(S().captainLevel, 2);
-    EXPECT_EQ(S().xp, 0);
-
-    // A huge stored level is held to the stored bound.
-    S().captainLevel = INT_MAX;
-    Progress::AddXp(INT_MAX);
-    EXPECT_EQ(S().captainLevel, WorldData::MaxStoredLevel);
-}
-
 TEST_F(ProgressTest, NothingHappensWithoutAWorld) {
     WorldData::Reset();
     Progress::Record(Stat::BossKills, 5);

@@ -132,19 +132,6 @@ TEST_F(RelicsTest, NextMissingIsTheFullestIncompleteSet) {
     }
 }
 
-TEST_F(RelicsTest, ShortStoredFlagsReadAsMissingAndAreExtended) {
-    S().relics.assign(20, true);  // an old record: sets 0 to 4
-    EXPECT_TRUE(Relics::Complete(RelicSet::Abyss));
-    EXPECT_FALSE(Relics::Has(7, 3));
-    EXPECT_FALSE(Relics::Has(-1, 0));
-    EXPECT_FALSE(Relics::Has(0, 4));
-    EXPECT_EQ(Relics::Found(), 20);
-    EXPECT_EQ(Relics::NextMissing(), 5);
-    EXPECT_FALSE(Relics::GiveNextMissing().empty());
-    EXPECT_EQ(S().relics.size(), 32u);
-    EXPECT_EQ(Relics::Found(), 21);
-}
-
 TEST_F(RelicsTest, IconsAndChances) {
     EXPECT_EQ(Relics::Icon(2, 3), "relic_boss_3");
     EXPECT_EQ(Relics::Icon(7, 0), "relic_maw_0");

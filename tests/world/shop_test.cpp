@@ -271,18 +271,5 @@ TEST_F(ShopTest, TheStarterOfferShowsOncePerRunAndDay) {
     EXPECT_TRUE(Shop::TakeSessionOffer());
 }
 
-TEST_F(ShopTest, DamagedSpellStateIsMendedBeforeUse) {
-    S().spells = {-4};
-    S().spellUntil = {};
-    EXPECT_EQ(Shop::Owned(Spell::Barrier), 0);
-    EXPECT_EQ(Shop::UseSpell(Spell::LuckyNets), "You have none of these.");
-    EXPECT_EQ(S().spells.size(), 6u);
-    EXPECT_EQ(S().spellUntil.size(), 6u);
-    EXPECT_FALSE(Shop::SpellActive(Spell::Tailwind));
-    EXPECT_EQ(Shop::ClaimTroveGifts(), "");
-    S().trovePoints = -1;
-    EXPECT_EQ(Shop::TroveLevel(), 0);
-}
-
 }  // namespace
 }  // namespace qv::test

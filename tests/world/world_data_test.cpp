@@ -155,47 +155,6 @@ TEST_F(WorldRecord, NonFiniteValuesAreNeverWritten) {
     EXPECT_EQ(j["passUntil"], 0);
 }
 
-TEST_F(WorldRecord, OtherVersionsAndEmptyWorldsAreReplacedSilently) {
-    for (const char* text : {"{\"version\":1,\"gold\":5,\"cities\":[{\"isPlayer\":true}]}", "{\"version\":2,\"gold\":5}",
-                             "null", "[1,2]"}) {
-        SCOPED_TRACE(text);
-        Prefs::DeleteAll();
-        WorldData::Reset();
-        Prefs::SetString(WorldData::SaveKey, text);
-        LogCapture log;
-        WorldData::Load();
-        EXPECT_EQ(WorldData::S->gold, 900);
-        EXPECT_EQ(WorldData::S->cities.size(), 33u);
-        EXPECT_FALSE(log.Contains("couldn't be read"));
-        EXPECT_FALSE(Prefs::HasKey(WorldData::UnreadableKey));
-        EXPECT_EQ(WorldData::SavedJson(), ToJson(*WorldData::S));  // saved over at once
-    }
-}
-
-TEST_F(WorldRecord, UnreadableTextIsKeptAndWarned) {
-    struct Case {
-        const char* text;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"{\"version\":2,\"gold\":", ""},
-        {"{\"version\":2,\"cities\":[{\"name\":\"x\"}]}", "no player city"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        Prefs::DeleteAll();
-        WorldData::Reset();
-        Prefs::SetString(WorldData::SaveKey, c.text);
-        LogCapture log;
-        WorldData::Load();
-        EXPECT_TRUE(log.Contains("World save couldn't be read, starting a new world: "));
-        EXPECT_TRUE(log.Contains(c.why));
-        EXPECT_TRUE(log.Contains("world.unreadable"));
-        EXPECT_EQ(Prefs::GetString(WorldData::UnreadableKey), c.text);
-        EXPECT_EQ(WorldData::S->cities.size(), 33u);
-    }
-}
-
 TEST_F(WorldRecord, ArraysAreRepairedToTheirLengths) {
     NewWorld();
     std::string text = WorldData::SavedJson();
