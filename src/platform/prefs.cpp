@@ -2,16 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <pwd.h>
-#include <unistd.h>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -32,6 +39,8 @@ struct Value {
 
 // `values` is what reads see, unsaved writes included; `dirty` lists the keys
 // whose row Save() must write or delete, `clearAll` a pending DeleteAll.
+// `lockFd` holds the data folder's lock for as long as the store is open;
+// `keptAside` names the rows that could not be read and were copied aside.
 struct Store {
     sqlite3* db = nullptr;
     bool isOpen = false;
@@ -41,12 +50,17 @@ struct Store {
     bool clearAll = false;
     // Why a store that was to live on disk is kept in memory only.
     std::string openError;
+    int lockFd = -1;
+    bool heldElsewhere = false;
+    std::unordered_set<std::string> keptAside;
 };
 
 std::mutex storeMutex;
 Store store;
 
 constexpr const char* kFileName = "prefs.db";
+// One game per data folder: the lock is held on this file while the store is open.
+constexpr const char* kLockName = "prefs.lock";
 
 std::string ErrorText(sqlite3* db, int rc) {
     return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
@@ -55,6 +69,47 @@ std::string ErrorText(sqlite3* db, int rc) {
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Another connection holds the file (another copy of the game, or any program).
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        unsigned cp = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1Fu;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0Fu;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        constexpr unsigned kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
 }
 
 class Statement {
@@ -73,15 +128,29 @@ private:
     int rc_ = SQLITE_OK;
 };
 
+// The bytes of a TEXT or BLOB column.
+bool BytesOf(sqlite3_stmt* row, int column, std::string& out) {
+    const int type = sqlite3_column_type(row, column);
+    const void* data = nullptr;
+    if (type == SQLITE_TEXT) data = sqlite3_column_text(row, column);
+    else if (type == SQLITE_BLOB) data = sqlite3_column_blob(row, column);
+    else return false;
+    const int size = sqlite3_column_bytes(row, column);
+    out.assign(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
+    return true;
+}
+
+// Columns: rowid, key, kind, value. A string row, or one of a kind this
+// store never writes, whose value is text in a BLOB or other form still
+// reads as that text when its bytes are UTF-8.
 bool DecodeRow(sqlite3_stmt* row, std::string& key, Value& value) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    if (!keyText) return false;
-    key.assign(keyText, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
-    const int type = sqlite3_column_type(row, 2);
-    switch (static_cast<Kind>(sqlite3_column_int(row, 1))) {
+    if (!BytesOf(row, 1, key)) return false;
+    const int type = sqlite3_column_type(row, 3);
+    const int kind = sqlite3_column_int(row, 2);
+    switch (static_cast<Kind>(kind)) {
         case Kind::Int: {
             if (type != SQLITE_INTEGER) return false;
-            const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            const sqlite3_int64 v = sqlite3_column_int64(row, 3);
             if (v < INT_MIN || v > INT_MAX) return false;
             value.kind = Kind::Int;
             value.i = static_cast<int>(v);
@@ -89,31 +158,53 @@ bool DecodeRow(sqlite3_stmt* row, std::string& key, Value& value) {
         }
         case Kind::Float: {
             if (type != SQLITE_FLOAT) return false;
-            const double v = sqlite3_column_double(row, 2);
+            const double v = sqlite3_column_double(row, 3);
             if (std::isnan(v) || (std::isfinite(v) && std::fabs(v) > FLT_MAX)) return false;
             value.kind = Kind::Float;
             value.f = static_cast<float>(v);
             return true;
         }
-        case Kind::String: {
-            if (type != SQLITE_TEXT) return false;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            value.kind = Kind::String;
-            value.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
-            return true;
-        }
+        case Kind::String:
+            if (type == SQLITE_TEXT) {
+                value.kind = Kind::String;
+                return BytesOf(row, 3, value.s);
+            }
+            break;
     }
-    return false;
+    std::string bytes;
+    if (!BytesOf(row, 3, bytes) || !IsUtf8(bytes)) return false;
+    value.kind = Kind::String;
+    value.s = std::move(bytes);
+    return true;
+}
+
+// Copies the rows that could not be read, exactly as they are, to a table
+// of their own before anything can replace them; a row already copied by
+// an earlier start is not copied again.
+void KeepAside(sqlite3* db, const std::vector<sqlite3_int64>& rowids, const std::string& path) {
+    if (rowids.empty()) return;
+    int rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs_aside (key, kind, value)", nullptr, nullptr, nullptr);
+    Statement copy(db,
+                   "INSERT INTO prefs_aside (key, kind, value) SELECT key, kind, value FROM prefs AS p WHERE p.rowid = ?1 "
+                   "AND NOT EXISTS (SELECT 1 FROM prefs_aside AS a WHERE a.key IS p.key AND a.kind IS p.kind AND a.value IS p.value)");
+    if (rc == SQLITE_OK) rc = copy.PrepareResult();
+    for (std::size_t i = 0; rc == SQLITE_OK && i < rowids.size(); ++i) {
+        sqlite3_reset(copy.Get());
+        rc = sqlite3_bind_int64(copy.Get(), 1, rowids[i]);
+        if (rc == SQLITE_OK) rc = sqlite3_step(copy.Get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    }
+    if (rc != SQLITE_OK) Log::Warning("Prefs: could not copy the unreadable values of " + path + " aside: " + ErrorText(db, rc));
 }
 
 // Opens the file, makes the table and reads every row. Returns the SQLite
 // result; on anything but SQLITE_OK the connection is closed again.
 int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::string, Value>& outValues,
-             std::string& error) {
+             std::unordered_set<std::string>& outAside, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unordered_map<std::string, Value> values;
-    int badRows = 0;
+    std::unordered_set<std::string> aside;
+    std::vector<sqlite3_int64> badRows;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 250);
@@ -121,7 +212,7 @@ int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::s
                           nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-        Statement select(db, "SELECT key, kind, value FROM prefs");
+        Statement select(db, "SELECT rowid, key, kind, value FROM prefs");
         rc = select.PrepareResult();
         while (rc == SQLITE_OK) {
             const int step = sqlite3_step(select.Get());
@@ -132,8 +223,12 @@ int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::s
             }
             std::string key;
             Value value;
-            if (DecodeRow(select.Get(), key, value)) values[std::move(key)] = std::move(value);
-            else ++badRows;
+            if (DecodeRow(select.Get(), key, value)) {
+                values[std::move(key)] = std::move(value);
+            } else {
+                badRows.push_back(sqlite3_column_int64(select.Get(), 0));
+                if (BytesOf(select.Get(), 1, key)) aside.insert(key);
+            }
         }
     }
     if (rc != SQLITE_OK) {
@@ -141,16 +236,88 @@ int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::s
         sqlite3_close(db);
         return rc;
     }
-    if (badRows > 0) Log::Warning("Prefs: " + std::to_string(badRows) + " stored values in " + path + " could not be read; their defaults apply");
+    if (!badRows.empty()) {
+        Log::Warning("Prefs: " + std::to_string(badRows.size()) + " stored values in " + path +
+                     " could not be read; their defaults apply and the stored values are kept aside");
+        KeepAside(db, badRows, path);
+    }
     outDb = db;
     outValues = std::move(values);
+    outAside = std::move(aside);
     return SQLITE_OK;
 }
 
-// Moves a damaged store aside (never deleting it) so a fresh one can start.
-bool SetAside(const std::string& path) {
+// The kept copy of a damaged file, opened without ever writing to it.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(ch) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(ch) & 0xF];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Reads what still can be read from the kept copy of a damaged store: the
+// rows before the damage in stored order, then those after it from the
+// end. They fill the fresh store (and reach its file at the next save).
+void Salvage(const std::string& keptPath) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ImmutableUri(keptPath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    std::unordered_map<std::string, Value> found;
+    for (const char* sql : {"SELECT rowid, key, kind, value FROM prefs ORDER BY rowid",
+                            "SELECT rowid, key, kind, value FROM prefs ORDER BY rowid DESC"}) {
+        Statement select(db, sql);
+        if (!select.Ok()) break;
+        while (sqlite3_step(select.Get()) == SQLITE_ROW) {
+            std::string key;
+            Value value;
+            if (DecodeRow(select.Get(), key, value)) found.try_emplace(std::move(key), std::move(value));
+        }
+    }
+    sqlite3_close(db);
+    int read = 0;
+    for (auto& [key, value] : found) {
+        if (store.values.contains(key)) continue;
+        store.dirty.insert(key);
+        store.values.emplace(key, std::move(value));
+        ++read;
+    }
+    if (read > 0) Log::Warning("Prefs: " + std::to_string(read) + " values were read back from the damaged store " + keptPath);
+}
+
+// Takes the data folder's lock; false when another process holds it. A file
+// system without locks leaves the folder unguarded rather than unusable.
+bool TakeLock(const std::string& folder) {
+    const std::string path = (fs::path(folder) / kLockName).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err != EWOULDBLOCK;
+    }
+    store.lockFd = fd;
+    return true;
+}
+
+void ReleaseLock() {
+    if (store.lockFd >= 0) ::close(store.lockFd);
+    store.lockFd = -1;
+}
+
+// Moves a damaged store aside (never deleting it) so a fresh one can start;
+// `target` is where it went.
+bool SetAside(const std::string& path, std::string& target) {
     std::error_code ec;
-    std::string target;
     for (int n = 1; n < 10000; ++n) {
         target = path + ".corrupt-" + std::to_string(n);
         if (!fs::exists(target, ec)) break;
@@ -247,6 +414,7 @@ bool CloseLocked(std::string* why = nullptr) {
         saved = false;
         if (why) *why = store.openError;
     }
+    ReleaseLock();
     store = Store{};
     return saved;
 }
@@ -280,15 +448,30 @@ bool Prefs::Open(const std::string& folder) {
         store.openError = "cannot use the data folder " + folder + (ec ? ": " + ec.message() : "");
         return false;
     }
+    if (!TakeLock(folder)) {
+        store.heldElsewhere = true;
+        store.openError = "the data folder " + folder + " is in use by another copy of the game";
+        Log::Warning("Prefs: " + store.openError);
+        return false;
+    }
     const std::string path = (fs::path(folder) / kFileName).string();
     std::string error;
-    int rc = OpenFile(path, store.db, store.values, error);
-    if (IsCorruption(rc) && SetAside(path)) rc = OpenFile(path, store.db, store.values, error);
+    int rc = OpenFile(path, store.db, store.values, store.keptAside, error);
+    std::string kept;
+    if (IsCorruption(rc) && SetAside(path, kept)) {
+        rc = OpenFile(path, store.db, store.values, store.keptAside, error);
+        if (rc == SQLITE_OK) Salvage(kept);
+    }
     if (rc != SQLITE_OK) {
-        Log::Warning("Prefs: cannot open " + path + ": " + error + "; settings are kept in memory only");
+        store.heldElsewhere = IsBusy(rc);
+        Log::Warning("Prefs: cannot open " + path + ": " + error +
+                     (store.heldElsewhere ? "; another program holds it" : "; settings are kept in memory only"));
         store.db = nullptr;
         store.values.clear();
         store.openError = "cannot open " + path + ": " + error;
+        store.dirty.clear();
+        store.keptAside.clear();
+        ReleaseLock();
         return false;
     }
     store.folder = folder;
@@ -365,6 +548,16 @@ void Prefs::DeleteAll() {
 bool Prefs::Save() {
     std::lock_guard lock(storeMutex);
     return SaveLocked();
+}
+
+bool Prefs::HeldElsewhere() {
+    std::lock_guard lock(storeMutex);
+    return store.heldElsewhere;
+}
+
+bool Prefs::KeptAside(const std::string& key) {
+    std::lock_guard lock(storeMutex);
+    return store.keptAside.contains(key);
 }
 
 std::string Prefs::DefaultFolder() {

@@ -1,7 +1,10 @@
 #pragma once
 // Key-value store of ints, floats and strings on SQLite. Reads see unsaved
 // writes; Save() writes every change since the last save in one transaction.
-// A value stored with another type reads as the default.
+// A value stored with another type reads as the default; a stored row that
+// cannot be read at all is copied, as it is, to the file's table prefs_aside
+// before anything can replace it. One game per data folder: an open store
+// holds the folder's lock (prefs.lock).
 #include <string>
 
 namespace qv {
@@ -9,8 +12,15 @@ namespace qv {
 class Prefs {
 public:
     // Opens (creating) <folder>/prefs.db. On failure logs a warning and keeps
-    // an in-memory store so the game goes on; returns false.
+    // an in-memory store so the game goes on; returns false. A damaged file
+    // is kept aside as prefs.db.corrupt-N and what can still be read from it
+    // fills the fresh store.
     static bool Open(const std::string& folder);
+    // The last Open failed because another copy of the game holds the data
+    // folder or another program holds the store's file.
+    static bool HeldElsewhere();
+    // The stored row of `key` could not be read at Open and was kept aside.
+    static bool KeptAside(const std::string& key);
     // A fresh store that is never written to disk (tests).
     static void OpenInMemory();
     // Saves and closes; a later call reopens nothing until Open. False (why

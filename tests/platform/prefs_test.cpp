@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -48,9 +52,10 @@ public:
     explicit RawDb(const fs::path& path) { sqlite3_open(path.string().c_str(), &db_); }
     ~RawDb() { sqlite3_close(db_); }
     bool Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-    int Rows(const std::string& where = "1") {
+    int Rows(const std::string& where = "1") { return Count("SELECT COUNT(*) FROM prefs WHERE " + where); }
+    int Count(const std::string& sql) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db_, ("SELECT COUNT(*) FROM prefs WHERE " + where).c_str(), -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
         const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
         sqlite3_finalize(stmt);
         return n;
@@ -240,6 +245,83 @@ TEST_F(PrefsTest, BadRowsReadAsDefaults) {
     EXPECT_FALSE(Prefs::HasKey("alien"));
     EXPECT_EQ(Prefs::GetString("nothing", "d"), "d");
     EXPECT_EQ(Prefs::GetInt("fine"), 7);
+}
+
+TEST_F(PrefsTest, RowsNotPlainTextReadAsTextWhereTheyAreAndAreKeptAsideOtherwise) {
+    {
+        RawDb raw(File());
+        ASSERT_TRUE(raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"));
+        ASSERT_TRUE(raw.Exec("INSERT INTO prefs VALUES ('blob', 3, CAST('{\"a\":1}' AS BLOB)), ('odd', 7, 'hello'), "
+                             "('accent', 0, X'C3A9'), ('bad', 3, X'FF00FE'), ('surrogate', 3, X'EDA080'), "
+                             "('nothing', 3, NULL)"));
+    }
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_EQ(Prefs::GetString("blob"), "{\"a\":1}");
+    EXPECT_EQ(Prefs::GetString("odd"), "hello");
+    EXPECT_EQ(Prefs::GetString("accent"), "\xC3\xA9");
+    for (const char* key : {"bad", "surrogate", "nothing"}) {
+        EXPECT_FALSE(Prefs::HasKey(key)) << key;
+        EXPECT_TRUE(Prefs::KeptAside(key)) << key;
+    }
+    EXPECT_FALSE(Prefs::KeptAside("blob"));
+    // Replacing the value leaves the kept copy as it was.
+    Prefs::SetString("bad", "new");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(dir.Path()));  // a second start copies nothing twice
+    RawDb raw(File());
+    EXPECT_EQ(raw.Rows("key = 'bad' AND value = 'new'"), 1);
+    EXPECT_EQ(raw.Count("SELECT COUNT(*) FROM prefs_aside"), 3);
+    EXPECT_EQ(raw.Count("SELECT COUNT(*) FROM prefs_aside WHERE key = 'bad' AND kind = 3 AND value = X'FF00FE'"), 1);
+    EXPECT_EQ(raw.Count("SELECT COUNT(*) FROM prefs_aside WHERE key = 'nothing' AND value IS NULL"), 1);
+}
+
+TEST_F(PrefsTest, AFolderInUseByAnotherGameIsLeftAlone) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetInt("gold", 500);
+    Prefs::Close();
+    // Another copy of the game holds the folder's lock.
+    const int other = ::open((fs::path(dir.Path()) / "prefs.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Open(dir.Path()));
+    EXPECT_TRUE(Prefs::HeldElsewhere());
+    EXPECT_TRUE(log.Contains("in use by another copy of the game"));
+    EXPECT_EQ(Prefs::GetInt("gold", -1), -1);
+    Prefs::SetInt("gold", 1);
+    EXPECT_TRUE(Prefs::Save());  // in memory only
+    {
+        RawDb raw(File());
+        EXPECT_EQ(raw.Rows("key = 'gold' AND value = 500"), 1);
+    }
+    ::close(other);
+
+    // Once it is gone the folder opens, and this run holds the lock in turn.
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_FALSE(Prefs::HeldElsewhere());
+    EXPECT_EQ(Prefs::GetInt("gold"), 500);
+    const int second = ::open((fs::path(dir.Path()) / "prefs.lock").c_str(), O_RDWR);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(::flock(second, LOCK_EX | LOCK_NB), 0);
+    Prefs::Close();
+    EXPECT_EQ(::flock(second, LOCK_EX | LOCK_NB), 0);
+    ::close(second);
+}
+
+TEST_F(PrefsTest, AStoreHeldByAnotherProgramIsLeftAlone) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetInt("gold", 500);
+    Prefs::Close();
+    RawDb raw(File());
+    ASSERT_TRUE(raw.Exec("BEGIN EXCLUSIVE"));
+    EXPECT_FALSE(Prefs::Open(dir.Path()));
+    EXPECT_TRUE(Prefs::HeldElsewhere());
+    EXPECT_FALSE(Prefs::HasKey("gold"));
+    ASSERT_TRUE(raw.Exec("COMMIT"));
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_FALSE(Prefs::HeldElsewhere());
+    EXPECT_EQ(Prefs::GetInt("gold"), 500);
 }
 
 TEST_F(PrefsTest, AFolderThatCannotBeMadeFallsBackToMemory) {
