@@ -147,11 +147,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // From here on a quit signal is taken, also during the start-up.
+    qv::Engine::InstallSignalHandlers();
+
     // Headless runs repeat exactly: the virtual clock starts at the real time now.
     if (options.headless) qv::Clock::UseVirtual(qv::Clock::UtcNow());
 
     const std::string folder = options.data.empty() ? qv::Prefs::DefaultFolder() : options.data;
     qv::Prefs::Open(folder);
+    if (qv::Prefs::HeldElsewhere()) {
+        // Never a fresh world played over the player's: one game per data folder.
+        std::fprintf(stderr,
+                     "quillaven: the saved game in %s is in use by another copy of the game or another program.\n"
+                     "Close it and start again, or use --data DIR for a separate saved game.\n",
+                     qv::Log::Escaped(folder).c_str());
+        qv::Prefs::Close();
+        return 1;
+    }
 
     qv::EngineOptions engineOptions;
     engineOptions.headless = options.headless;
@@ -159,7 +171,6 @@ int main(int argc, char** argv) {
     engineOptions.height = options.height;
     engineOptions.dpi = options.dpi > 0.0f ? options.dpi : (options.headless ? 96.0f : 0.0f);
     engineOptions.args = options.gameArgs;
-    qv::Engine::InstallSignalHandlers();
     qv::Engine engine(engineOptions);
     // A lost display ends the run from inside the frame: the same way out.
     qv::Engine::SetExitRoutine([&engine] { return FinishRun(engine); });
@@ -179,7 +190,8 @@ int main(int argc, char** argv) {
     qv::Audio::Init(options.headless);
     qv::App::Boot();
 
-    engine.Run(options.frames);
+    // A quit asked for during the start-up runs no frame, only the quit.
+    if (!qv::Engine::QuitRequested()) engine.Run(options.frames);
     int exitCode = 0;
     if (!options.shot.empty() && !qv::Capture::SavePng(options.shot)) exitCode = 1;
     if (FinishRun(engine) != 0) exitCode = 1;

@@ -17,6 +17,7 @@
 #include "online/update_check.h"
 #include "platform/application.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -62,8 +63,14 @@ void App::Boot() {
 }
 
 void App::OnCreate() {
-    for (AppStep step : kStartUp) Run(step);
-    ShowWorld();
+    // A quit asked for while the game builds itself ends the start-up at
+    // once: what follows is never shown, and a world not yet loaded is not
+    // saved either (the quit save needs a record).
+    for (AppStep step : kStartUp) {
+        if (Engine::QuitRequested()) return;
+        Run(step);
+    }
+    if (!Engine::QuitRequested()) ShowWorld();
 }
 
 App::~App() {

@@ -145,6 +145,8 @@ void Engine::DisplayLost() {
     std::exit(status);
 }
 
+bool Engine::QuitRequested() { return signalledQuit.load() || Application::IsQuitting(); }
+
 void Engine::CheckQuitRequests() {
     if (signalledQuit.exchange(false)) Application::Quit();
 }

@@ -66,6 +66,9 @@ public:
 
     // SIGINT, SIGTERM and SIGHUP then end the run like closing the window (OnQuit first).
     static void InstallSignalHandlers();
+    // A quit has been asked for (a signal or Application::Quit), also one
+    // that came before the first frame: the start-up stops early on it.
+    static bool QuitRequested();
 
     // How the process ends when it cannot go back to its frame loop: the
     // routine finishes the run (after OnQuit) and returns the exit status.

@@ -396,6 +396,35 @@ TEST_F(AppTest, PauseAndQuitSaveAndResumeDoesNot) {
     EXPECT_FALSE(Prefs::HasKey(WorldData::SaveKey));
 }
 
+TEST_F(AppTest, AQuitAskedForDuringTheStartUpStopsItAtOnce) {
+    // Asked for while the sound starts: the world is never read nor stored.
+    for (AppStep at : {S::SoundInit, S::LoadWorld}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        TearDown();
+        SetUp();
+        Prefs::SetString(WorldData::SaveKey, "player's world");
+        StartEngine();
+        std::vector<AppStep> steps;
+        App::StepObserver = [&](AppStep s) {
+            steps.push_back(s);
+            if (s == at) Application::Quit();
+        };
+        App::Boot();
+        App::StepObserver = nullptr;
+        EXPECT_EQ(steps.back(), at);  // nothing after it, ShowWorld neither
+        EXPECT_TRUE(Engine::QuitRequested());
+        engine->Quit();
+        if (at == S::SoundInit) {
+            EXPECT_EQ(WorldData::S, nullptr);
+            EXPECT_EQ(Prefs::GetString(WorldData::SaveKey), "player's world");
+        } else {
+            // The load ran before the quit was seen: the quit save stores what it read.
+            ASSERT_NE(WorldData::S, nullptr);
+            EXPECT_EQ(WorldData::SavedJson(), ToJson(*WorldData::S));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
 

@@ -1,0 +1,78 @@
+// The game's executable on a data folder that another copy of the game
+// holds: it says so and leaves the player's world alone.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/json.h"
+#include "platform/prefs.h"
+#include "world/world_save.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the game headless for two frames on `data`; returns its exit status
+// and its standard error.
+int RunGame(const std::string& data, std::string& errors) {
+    const fs::path errFile = fs::path(data) / "stderr.txt";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        execl(QV_GAME_BINARY, QV_GAME_BINARY, "--headless", "--frames", "2", "--data", data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(errFile);
+    errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameExecutable, ADataFolderInUseIsMetWithAMessageAndNoNewWorld) {
+    std::string pattern = (fs::temp_directory_path() / "qv-main-XXXXXX").string();
+    const std::string data = mkdtemp(pattern.data());
+    // The player's world, in a store this process keeps open as a running game would.
+    WorldSave played;
+    played.version = 2;
+    played.gold = 4321;
+    CityData home;
+    home.isPlayer = true;
+    home.name = "Home";
+    played.cities.push_back(home);
+    ASSERT_TRUE(Prefs::Open(data));
+    Prefs::SetString("world", ToJson(played));
+    ASSERT_TRUE(Prefs::Save());
+
+    std::string errors;
+    EXPECT_EQ(RunGame(data, errors), 1);
+    EXPECT_NE(errors.find("is in use by another copy of the game or another program"), std::string::npos) << errors;
+    Prefs::Close();
+
+    // Nothing was played over it; once the folder is free the game loads that world.
+    ASSERT_TRUE(Prefs::Open(data));
+    EXPECT_EQ(Prefs::GetString("world"), ToJson(played));
+    Prefs::Close();
+    EXPECT_EQ(RunGame(data, errors), 0) << errors;
+    ASSERT_TRUE(Prefs::Open(data));
+    WorldSave loaded;
+    ASSERT_TRUE(FromJson(Prefs::GetString("world"), loaded));
+    EXPECT_EQ(loaded.gold, 4321);
+    Prefs::Close();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
+}  // namespace
+}  // namespace qv
