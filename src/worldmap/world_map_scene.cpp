@@ -209,6 +209,13 @@ void WorldMap::BuildNpc(int i) {
 
 void WorldMap::RefreshNpcs() {
     if (!WorldData::S) return;
+    // Every place's old scene goes first and its towers leave the field in
+    // one pass, so a refresh stays linear in the places (a destroyed tower
+    // reads as none at once).
+    for (auto& [index, visual] : npcVisuals) {
+        if (GameObject* old = visual.Get()) Destroy(old);
+    }
+    std::erase_if(field->Towers, [](const Handle<Tower>& t) { return !t.Get(); });
     for (int i = 0; i < static_cast<int>(WorldData::S->npcs.size()); ++i) BuildNpc(i);
     field->RefreshSupport();
 }
