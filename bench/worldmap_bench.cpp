@@ -19,6 +19,7 @@
 #include "platform/prefs.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
+#include "worldmap/world_map_rally.h"
 
 namespace qv {
 namespace {
@@ -44,6 +45,69 @@ void BM_WorldMapFrame(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(DrawList::Last().items.size());
 }
 BENCHMARK(BM_WorldMapFrame)->Arg(65)->Arg(180)->Unit(benchmark::kMicrosecond);
+
+// Sends every ship of a launched rally to sea at once.
+void AllToSea(WorldMap& map, WorldMap::Rally* r) {
+    if (!r) return;
+    map.Launch(r);
+    while (r->launched && !r->queue.empty()) map.SpawnFrom(*r);
+}
+
+// The whole frame again with the largest fleets a long game reaches at sea:
+// a rival rally of 1,500 ships, a pirate raid and a boss rally (first arg 1),
+// or none (0), at the default zoom and with the whole sea in view. The ships
+// are made tough enough that none sinks or arrives in the frames timed, so
+// every frame has all of them sailing and shot at.
+void BM_WorldMapFrameRallies(benchmark::State& state) {
+    const float zoom = static_cast<float>(state.range(1)) / 10.0f;
+    MapBench bench(zoom);
+    WorldMap& map = *bench.map;
+    if (state.range(0) != 0) {
+        WorldSave& s = *WorldData::S;
+        const CityData& me = *WorldData::Player();
+        int rival = -1;
+        for (int i = 0; i < static_cast<int>(s.cities.size()); ++i) {
+            const CityData& c = s.cities[static_cast<std::size_t>(i)];
+            if (c.clan >= 0 && c.clan != me.clan) rival = i;
+        }
+        auto r = std::make_unique<WorldMap::Rally>();
+        r->targetClan = me.clan;
+        r->attackerClan = s.cities[static_cast<std::size_t>(rival)].clan;
+        r->leaderCity = rival;
+        r->leaderName = s.cities[static_cast<std::size_t>(rival)].name;
+        r->hpScale = 1000.0f;
+        r->pool = {500, 500, 500};
+        map.theirs = std::move(r);
+        AllToSea(map, map.theirs.get());
+        map.DebugPirates();
+        map.pirates->hpScale = 1000.0f;
+        AllToSea(map, map.pirates.get());
+        map.DebugBossRally(0);
+        if (map.ours) {
+            // A monster that cannot fall keeps its rally at sea.
+            NpcData& monster = s.npcs[static_cast<std::size_t>(map.ours->boss)];
+            monster.hp = monster.hpMax = 1e9f;
+            map.ours->hpScale = 1000.0f;
+        }
+        AllToSea(map, map.ours.get());
+        map.camZoom = zoom;
+        // At the default zoom the camera watches the rival fleet leave.
+        map.camPos = map.CityPos(s.cities[static_cast<std::size_t>(rival)]);
+    }
+    for (int i = 0; i < 3; ++i) bench.engine->Step();
+    const auto count = [&map] {
+        return (map.theirs ? map.theirs->alive : 0) + (map.pirates ? map.pirates->alive : 0) + (map.ours ? map.ours->alive : 0);
+    };
+    state.counters["first"] = count();
+    for (auto _ : state) bench.engine->Step();
+    const int atSea = (map.theirs ? map.theirs->alive : 0) + (map.pirates ? map.pirates->alive : 0) + (map.ours ? map.ours->alive : 0);
+    state.counters["ships"] = static_cast<double>(atSea);
+    state.counters["rival"] = map.theirs ? map.theirs->alive : 0;
+    state.counters["pirate"] = map.pirates ? map.pirates->alive : 0;
+    state.counters["boss"] = map.ours ? map.ours->alive : 0;
+    state.counters["items"] = static_cast<double>(DrawList::Last().items.size());
+}
+BENCHMARK(BM_WorldMapFrameRallies)->ArgsProduct({{0, 1}, {65, 180}})->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // That frame's draw list turned into pixels by the headless renderer.
 void BM_WorldMapPixels(benchmark::State& state) {

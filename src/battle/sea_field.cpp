@@ -169,10 +169,13 @@ void SeaField::AddEnemy(Enemy* ship) {
     // Readers skip destroyed entries, but a board whose owner destroys ships
     // without reporting them must not walk an ever longer list.
     if (enemies_.size() >= pruneAt_) {
-        std::erase_if(enemies_, [](const Handle<Enemy>& h) { return h.IsNone(); });
+        const auto gone = [](const Handle<Enemy>& h) { return h.IsNone(); };
+        std::erase_if(enemies_, gone);
+        for (auto& [team, ships] : byTeam_) std::erase_if(ships, gone);
         pruneAt_ = std::max<std::size_t>(64, enemies_.size() * 2);
     }
     enemies_.emplace_back(ship);
+    byTeam_[ship->TargetTeam].emplace_back(ship);
 }
 
 const Grid<int>* SeaField::MapOf(const Enemy& ship) const {
@@ -286,7 +289,18 @@ bool SeaField::Remove(const Enemy& ship) {
     const auto it = std::find_if(enemies_.begin(), enemies_.end(), [&](const Handle<Enemy>& h) { return h.Id() == ship.Id(); });
     if (it == enemies_.end()) return false;
     enemies_.erase(it);
+    if (const auto team = byTeam_.find(ship.TargetTeam); team != byTeam_.end()) {
+        std::vector<Handle<Enemy>>& ships = team->second;
+        const auto at = std::find_if(ships.begin(), ships.end(), [&](const Handle<Enemy>& h) { return h.Id() == ship.Id(); });
+        if (at != ships.end()) ships.erase(at);
+    }
     return true;
+}
+
+const std::vector<Handle<Enemy>>& SeaField::Targeting(int team) const {
+    static const std::vector<Handle<Enemy>> none;
+    const auto it = byTeam_.find(team);
+    return it == byTeam_.end() ? none : it->second;
 }
 
 // A ship is reported once: only the call that takes it off the list raises the event.

@@ -62,7 +62,14 @@ public:
     // The owner adds each ship after Enemy::Init.
     void AddEnemy(Enemy* ship);
     // Drops every ship from the list without reporting it (a battle's end).
-    void ClearEnemies() { enemies_.clear(); }
+    void ClearEnemies() {
+        enemies_.clear();
+        byTeam_.clear();
+    }
+    // The listed ships whose target team is `team`, in list order: the only
+    // ones a tower of that team may shoot, so a tower never walks the fleets
+    // that sail against other sides.
+    const std::vector<Handle<Enemy>>& Targeting(int team) const;
 
     bool InBounds(Cell c) const { return c.x >= 0 && c.x < width_ && c.y >= 0 && c.y < height_; }
     void SetBlock(CellRect rect, bool blocked);
@@ -112,6 +119,7 @@ private:
     Vec3 origin_;
     Handle<GameObject> unitsRoot_;
     std::vector<Handle<Enemy>> enemies_;
+    std::unordered_map<int, std::vector<Handle<Enemy>>> byTeam_;  // enemies_ split by target team
     // Ships destroyed with their scene stay listed until the list has doubled.
     std::size_t pruneAt_ = 64;
     std::vector<Route> routes_;

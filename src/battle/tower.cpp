@@ -14,6 +14,7 @@
 #include "battle/fx.h"
 #include "battle/ibattlefield.h"
 #include "battle/projectile.h"
+#include "battle/sea_field.h"
 #include "platform/game_object.h"
 #include "platform/numbers.h"
 #include "platform/sprite_renderer.h"
@@ -37,6 +38,7 @@ GameObject* Child(const char* name, GameObject& parent, float scale) {
 void Tower::Init(const TowerDef& def, IBattlefield* board, Cell tile, int team, bool mine) {
     Def = def;
     field_ = board;
+    sea_ = dynamic_cast<const SeaField*>(board);
     Tile = tile;
     Team = team;
     Mine = mine;
@@ -167,7 +169,7 @@ Enemy* Tower::PickTarget(Vec3 here) const {
     Enemy* best = nullptr;
     // A ship still at its first Remaining (before its first update) never wins.
     float bestRemaining = FLT_MAX;
-    for (const Handle<Enemy>& h : field_->Enemies()) {
+    for (const Handle<Enemy>& h : sea_ ? sea_->Targeting(Team) : field_->Enemies()) {
         Enemy* ship = h.Get();
         if (!ship || !ship->Alive() || !(ship->Remaining < bestRemaining)) continue;
         const Vec3 d = ship->WorldPosition() - here;

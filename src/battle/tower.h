@@ -17,6 +17,7 @@ namespace qv {
 class Enemy;
 class GameObject;
 class IBattlefield;
+class SeaField;
 
 class Tower final : public Component {
 public:
@@ -59,6 +60,8 @@ private:
     Enemy* PickTarget(Vec3 here) const;
 
     IBattlefield* field_ = nullptr;
+    // The same board when it is a sea field, which lists ships by target team.
+    const SeaField* sea_ = nullptr;
     Handle<GameObject> turret_;
     Handle<GameObject> pips_;
     float cooldown_ = 0.0f;  // seconds until the next shot or pulse
