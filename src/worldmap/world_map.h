@@ -272,6 +272,10 @@ public:
     void DebugSelectNpc(NpcKind kind, int monster);
     void DebugShowPlace(NpcKind kind) { DebugSelectNpc(kind, 0); }
     void DebugSelectNewcomer();
+    void DebugVacation(bool popupOnly);
+    void DebugShop(int tab);
+    void DebugBuy(int pack);
+    void DebugConfirm(int pack);
 
 private:
     friend struct WorldMapProbe;  // tests reach the private message entry
@@ -282,17 +286,51 @@ private:
     // place in the GUI pass.
     // Takes the towers under a visual off the field before it is destroyed.
     void DropTowersOf(GameObject& visual);
-    // The daily reward and the session offer open here once their popups are drawn.
-    void OfferPopups() {}
-    void OpenShop(ShopTab tab) { shopTab = tab; popup = Popup::Shop; }
+    // Show's popups: the daily reward, else the once-per-run starter offer.
+    void OfferPopups();
+    void OpenShop(ShopTab tab);
     // The top bar's Tide button: true once the Tides mode has opened.
     bool OpenTides();
-    // True when it drew the open popup. None is drawn yet: an open popup that
-    // nothing draws is closed by the GUI pass, so the top bar never stays inert.
-    bool DrawPopup(float bar) { return false; }
-    void DrawBottom(float bar) {}
-    void DrawClanSpoils(float bar, float ppt, float bob) {}
-    float DrawPirateBanner(float bar, float y, float x, float w) { return y; }
+    // True when it drew the open popup; an open popup that nothing draws is
+    // closed by the GUI pass, so the top bar never stays inert.
+    bool DrawPopup(float bar);
+    void DrawBottom(float bar);
+    void DrawClanSpoils(float bar, float ppt, float bob);
+    float DrawPirateBanner(float bar, float y, float x, float w);
+    // Whether the buttons drawn on the sea take taps: not under a popup, the
+    // vacation screen or a reward advert.
+    bool SeaButtonsLive() const;
+
+    // Popups (world_map_popups.cpp).
+    Rect PopupPanel(float bar, float w, float h, std::string_view icon, std::string_view title);
+    void DrawDaily(float bar);
+    void DrawChest(float bar);
+    void DrawGoals(float bar);
+    void DrawVacation(float bar);
+    void DrawOffer(float bar);
+    void DrawEvent(float bar);
+    void DrawCodex(float bar);
+
+    // The shop (world_map_shop.cpp).
+    void DrawShop(float bar);
+    void DrawPacks(const Rect& c, float bar);
+    void DrawOffers(const Rect& c, float bar);
+    void DrawCrates(const Rect& c, float bar);
+    void DrawSpells(const Rect& c, float bar);
+    void DrawTrove(const Rect& c, float bar);
+    void StartBuying(const Product& p);
+    void DrawConfirm(float bar);
+    void CompletePurchase(const Product& p, Vec2 from);
+    static bool PriceBtn(const Rect& r, const Product& p, bool enabled);
+    static bool MoneyBtn(const Rect& r, std::string_view text, bool enabled);
+    static bool CostPearlsBtn(const Rect& r, int pearls);
+
+    // Bottom, place and rally panels (world_map_panels.cpp).
+    void DrawRallyPanel(const Rect& panel, float bar);
+    void DrawNpcPanel(const Rect& panel, float bar);
+    void DrawResetButton(const Rect& r, int i);
+    bool TrainBtn(const Rect& r, int n, int cost);
+    float DrawHarborBanner(float bar, float y, float x, float w);
 
     // GUI pass pieces.
     void DrawLabels(float bar);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/juice.h"
 #include "app/start_screen.h"
 #include "app/ui.h"
 #include "audio/sound.h"
@@ -63,6 +64,8 @@ void WorldMap::OnGui() {
     if (StartScreen::Showing || !WorldData::S || !cam) return;
     Ui::Begin();
     const float bar = Ui::Bar();
+    // Under a reward advert nothing of the map takes a tap.
+    if (Juice::AdPlaying() || Juice::RewardWaiting()) Gui::enabled = false;
 
     // Labels lie under everything that follows, in every state.
     DrawLabels(bar);
@@ -167,7 +170,7 @@ void WorldMap::DrawNpcLabels(float bar) {
                                          : n.Away()    ? "Restocking " + left(n.readyAt)
                                                        : std::string("Treasure Island");
                 Shadowed(label, text, Color{1.0f, 0.9f, 0.55f, 1.0f}, Ui::Small());
-                if (back && popup == Popup::None) {
+                if (back && SeaButtonsLive()) {
                     const float side = std::clamp(0.9f * ppt, 0.75f * bar, 1.2f * bar);
                     const Vec3 q = ToScreen(NpcPos(i));
                     const float bob = std::sin(4.0f * Time::UnscaledTime()) * 0.08f * bar;

@@ -19,6 +19,8 @@
 #include "platform/time.h"
 #include "support/engine_rig.h"
 #include "support/screen_rig.h"
+#include "world/progress.h"
+#include "world/shop.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
 
@@ -36,6 +38,9 @@ struct MapSetup {
     int width = 1280;
     int height = 720;
     double frameStep = 1.0 / 64.0;
+    // False: today's daily treasure counts as taken, so Show opens no popup
+    // over the sea the test wants to reach.
+    bool dailyWaiting = false;
 };
 
 // No font opened: the map's tests lay text out without one.
@@ -44,6 +49,8 @@ public:
     explicit MapRig(MapSetup setup = {})
         : ScreenRig({.artFolder = "qv_worldmap_no_art", .loadFont = false, .seed = 7, .rig = Options(setup)}) {
         StartScreen::Showing = false;
+        Shop::ResetSession();
+        if (!setup.dailyWaiting) WorldData::S->lastDailyDay = Progress::Today();
         map = host->AddComponent<WorldMap>();
         map->Init(camera);
         map->Show();

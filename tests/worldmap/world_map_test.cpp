@@ -2,6 +2,7 @@
 // line and the GUI frame's states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -254,34 +255,45 @@ TEST(WorldMapGui, TopBarButtonsOpenTheirPopups) {
         {"Goals", WorldMap::Popup::Goals},
     };
     test::MapRig m;
-    PopupProbe probe(*m.map, -1);
     m.rig->Step(2);
+    const float bar = Ui::Bar();
+    // The frame's close button: the only one 0.8 bar wide and 0.65 bar high.
+    const auto closeButton = [bar]() -> const DrawItem* {
+        for (const DrawItem& item : DrawList::Last().items) {
+            if (item.element == GuiElement::Button && item.kind == DrawKind::Box &&
+                std::abs(item.rect.width - 0.8f * bar) < 0.01f && std::abs(item.rect.height - 0.65f * bar) < 0.01f) {
+                return &item;
+            }
+        }
+        return nullptr;
+    };
     for (const Case& c : cases) {
-        probe.seen.clear();
         ASSERT_TRUE(test::Click(c.button)) << c.button;
         m.rig->Step(1);
-        ASSERT_FALSE(probe.seen.empty()) << c.button;
-        EXPECT_EQ(probe.seen.front(), c.popup) << c.button;
-        EXPECT_EQ(m.map->popup, WorldMap::Popup::None) << c.button;
+        EXPECT_EQ(m.map->popup, c.popup) << c.button;
         m.rig->Step(1);
         ASSERT_NE(test::FindLabel(c.button), nullptr);
+        EXPECT_FALSE(test::FindLabel(c.button)->enabled) << c.button << ": the top bar is inert under its popup";
+        const DrawItem* close = closeButton();
+        ASSERT_NE(close, nullptr) << c.button;
+        test::TapGui(test::GuiCenter(*close));
+        m.rig->Step(2);
+        EXPECT_EQ(m.map->popup, WorldMap::Popup::None) << c.button;
         EXPECT_TRUE(test::FindLabel(c.button)->enabled) << c.button;
     }
 
-    // The captain portrait opens the Goals popup, which closes the same way.
-    probe.seen.clear();
-    const float bar = Ui::Bar();
+    // The captain portrait opens the Goals popup.
     const float h = 0.85f * bar;
     test::TapGui({0.2f * bar + 0.44f * h, 0.5f * h});
     m.rig->Step(1);
-    ASSERT_FALSE(probe.seen.empty());
-    EXPECT_EQ(probe.seen.front(), WorldMap::Popup::Goals);
-    EXPECT_EQ(m.map->popup, WorldMap::Popup::None);
+    EXPECT_EQ(m.map->popup, WorldMap::Popup::Goals);
+    m.map->popup = WorldMap::Popup::None;
 
-    // A popup opened from outside the GUI (the tour) is closed at the next pass too.
+    // The tour's Daily popup closes itself when today's treasure was taken.
     m.map->DebugPopup(static_cast<int>(WorldMap::Popup::Daily));
     m.rig->Step(1);
     EXPECT_EQ(m.map->popup, WorldMap::Popup::None);
+    m.rig->Step(1);
     ASSERT_NE(test::FindLabel("Lv 1"), nullptr);
     EXPECT_TRUE(test::FindLabel("Lv 1")->enabled);
 }
