@@ -29,6 +29,7 @@
 #include "world/regions.h"
 #include "world/relics.h"
 #include "world/shop.h"
+#include "world/world_data.h"
 #include "worldmap/world_map.h"
 
 namespace qv {
@@ -222,6 +223,8 @@ TEST(ArtPictures, MapTopBarShowsItsIcons) {
     if (!rig.rig->CanRender(&why)) GTEST_SKIP() << why;
     SpriteFactory::Reset(QV_ART_DIR);
     StartScreen::Showing = false;
+    // Today's treasure taken: no daily popup dims the bar.
+    WorldData::S->lastDailyDay = Progress::Today();
     auto* map = rig.host->AddComponent<WorldMap>();
     map->Init(rig.camera);
     map->Show();
