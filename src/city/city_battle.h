@@ -146,7 +146,6 @@ public:
     // a known buildable type on a free, unreserved harbour cell that leaves
     // every gate a way to the Fortress. Stored layouts are outside input.
     static std::vector<int> UsablePieces(const CityData& city);
-    static std::vector<HarborPiece> UsableLayout(const CityData& city);
     // The target's Fortress level, clamped to 1..3.
     static int HqLevel(const CityData& city);
     // The camera over the board for the current mode and phase.

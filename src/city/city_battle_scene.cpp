@@ -62,16 +62,6 @@ std::vector<int> CityBattle::UsablePieces(const CityData& city) {
     return usable;
 }
 
-std::vector<HarborPiece> CityBattle::UsableLayout(const CityData& city) {
-    std::vector<HarborPiece> layout;
-    for (int i : UsablePieces(city)) {
-        HarborPiece p = city.harbor[static_cast<std::size_t>(i)];
-        p.level = p.type == static_cast<int>(TowerType::Reef) ? 1 : std::clamp(p.level, 1, Tower::MaxLevel);
-        layout.push_back(p);
-    }
-    return layout;
-}
-
 void CityBattle::BuildScene() {
     if (GameObject* r = root.Get()) r->Destroy();
     root.Reset();
