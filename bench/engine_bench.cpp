@@ -107,18 +107,4 @@ void BM_UpdatePass10000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePass10000Components)->Unit(benchmark::kMillisecond);
 
-void BM_EngineStartToFirstFrame(benchmark::State& state) {
-    Log::SetQuiet(true);
-    Clock::UseVirtual(1704067200.0);
-    for (auto _ : state) {
-        Engine engine;
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        engine.Step();
-    }
-    Clock::UseReal();
-}
-BENCHMARK(BM_EngineStartToFirstFrame)->Unit(benchmark::kMillisecond);
-
 }  // namespace

@@ -106,5 +106,28 @@ void BM_GuiFramePixels(benchmark::State& state) {
 }
 BENCHMARK(BM_GuiFramePixels)->Unit(benchmark::kMillisecond);
 
+// A label of a megabyte of words (a stored clan name, say) laid out cold,
+// wrapped to a 200-pixel label and on one line: linear in its length.
+void BM_LayoutMegabyteOfWords(benchmark::State& state) {
+    Log::SetQuiet(true);
+    std::string error;
+    Text::Init(&error);
+    std::string text;
+    while (text.size() < 1024 * 1024) text += "Brine Baron's ";
+    TextFormat format;
+    format.fontSize = 20;
+    format.wordWrap = state.range(0) == 1;
+    int round = 0;
+    for (auto _ : state) {
+        text[0] = static_cast<char>('A' + round++ % 26);  // never a cached layout
+        benchmark::DoNotOptimize(Text::Layout(text, format, 200.0f));
+        state.PauseTiming();
+        Text::BeginFrame();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(Text::Layout(text, format, 200.0f)->lines.size());
+}
+BENCHMARK(BM_LayoutMegabyteOfWords)->Arg(0)->Arg(1)->ArgName("wrap")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace qv

@@ -92,6 +92,10 @@ bool ScreenClip(const Rect& rect, Rect& out) {
     return true;
 }
 
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
 void DrawText(GuiElement element, const Rect& rect, std::string_view text, const GuiStyle& style, const GuiStyleState& look,
               bool enabled) {
     if (text.empty()) return;
@@ -100,13 +104,20 @@ void DrawText(GuiElement element, const Rect& rect, std::string_view text, const
     auto layout = Text::Layout(text, format, content.width);
     Rect clip;
     const bool clipped = style.clipping == TextClipping::Clip && ScreenClip(content, clip);
+    // Pieces wholly off the screen (or out of their clip) are neither
+    // rasterised nor drawn: a long text costs only what shows of it.
+    const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     for (const TextPiece& piece : layout->pieces) {
-        auto texture = Text::PieceTexture(piece);
-        if (!texture) continue;
         Vec2 at = layout->PiecePosition(piece, content, style.alignment);
         // Whole pixels keep glyphs crisp.
         at = {std::floor(at.x + 0.5f), std::floor(at.y + 0.5f)};
         const Rect dest{at.x, at.y, piece.width, piece.height};
+        if (Rect onScreen; ScreenClip(dest, onScreen) &&
+                           (!Overlaps(onScreen, screen) || (clipped && !Overlaps(onScreen, clip)))) {
+            continue;
+        }
+        auto texture = Text::PieceTexture(piece);
+        if (!texture) continue;
         DrawItem item = BaseItem(DrawKind::Text, element, rect, enabled);
         item.style = style.name;
         item.texture = texture;

@@ -31,26 +31,29 @@ std::string_view Unquote(std::string_view v) {
     return v;
 }
 
-// Applies tag (the text between < and >) to state; false when it is not a tag we know.
-bool ApplyTag(std::string_view tag, RichState& state) {
-    if (tag == "b") { ++state.boldDepth; return true; }
-    if (tag == "i") { ++state.italicDepth; return true; }
-    if (tag == "/b") { if (state.boldDepth == 0) return false; --state.boldDepth; return true; }
-    if (tag == "/i") { if (state.italicDepth == 0) return false; --state.italicDepth; return true; }
-    if (tag == "/size") { if (state.sizes.empty()) return false; state.sizes.pop_back(); return true; }
-    if (tag == "/color") { if (state.colors.empty()) return false; state.colors.pop_back(); return true; }
+// Applies tag (the text between < and >) to state; false when it is not a
+// tag we know, and then state is as it was. With apply off it only tells.
+bool ApplyTag(std::string_view tag, RichState& state, bool apply = true) {
+    // No tag we know is longer; a longer run stays text without a look.
+    if (tag.size() > 40) return false;
+    if (tag == "b") { if (apply) ++state.boldDepth; return true; }
+    if (tag == "i") { if (apply) ++state.italicDepth; return true; }
+    if (tag == "/b") { if (state.boldDepth == 0) return false; if (apply) --state.boldDepth; return true; }
+    if (tag == "/i") { if (state.italicDepth == 0) return false; if (apply) --state.italicDepth; return true; }
+    if (tag == "/size") { if (state.sizes.empty()) return false; if (apply) state.sizes.pop_back(); return true; }
+    if (tag == "/color") { if (state.colors.empty()) return false; if (apply) state.colors.pop_back(); return true; }
     if (tag.starts_with("size=")) {
         std::string_view v = Unquote(tag.substr(5));
         int n = 0;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
         if (ec != std::errc() || end != v.data() + v.size() || n <= 0) return false;
-        state.sizes.push_back(std::min(n, 1000));
+        if (apply) state.sizes.push_back(std::min(n, 1000));
         return true;
     }
     if (tag.starts_with("color=")) {
         std::optional<Color> c = Color::FromHtml(Unquote(tag.substr(6)));
         if (!c) return false;
-        state.colors.push_back(*c);
+        if (apply) state.colors.push_back(*c);
         return true;
     }
     return false;
@@ -62,10 +65,22 @@ constexpr std::array<const char*, 4> kFaceFiles = {"DejaVuSans.ttf", "DejaVuSans
                                                    "DejaVuSans-BoldOblique.ttf"};
 constexpr int kMaxFontSize = 512;
 
+// Open fonts are kept while used and closed, least recently used first,
+// once they hold more than kFontBudget: every window size brings its own
+// font sizes, and an open face with its glyph cache takes about 1.7 MB.
+constexpr size_t kFontBytes = 1700 * 1024;
+constexpr size_t kFontBudget = 48 * 1024 * 1024;
+
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    std::uint64_t lastUsed = 0;  // Text's frame counter
+};
+
 struct FontSet {
     std::string folder;
     bool ready = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (face, size)
+    std::map<std::pair<int, int>, OpenFont> fonts;  // (face, size)
+    std::uint64_t frame = 0;
 };
 
 FontSet& Fonts() {
@@ -77,6 +92,7 @@ int FaceIndex(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0)
 
 int ClampSize(int size) { return std::clamp(size, 1, kMaxFontSize); }
 
+// The pointer stays valid until the next Text::BeginFrame.
 TTF_Font* GetFont(int size, bool bold, bool italic) {
     FontSet& set = Fonts();
     if (!set.ready) {
@@ -92,12 +108,32 @@ TTF_Font* GetFont(int size, bool bold, bool italic) {
     size = ClampSize(size);
     auto key = std::make_pair(face, size);
     auto it = set.fonts.find(key);
-    if (it != set.fonts.end()) return it->second;
+    if (it != set.fonts.end()) {
+        it->second.lastUsed = set.frame;
+        return it->second.font;
+    }
     const std::string path = set.folder + "/" + kFaceFiles[face];
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) Log::Exception("Could not open font " + path + ": " + TTF_GetError());
-    set.fonts[key] = font;
+    set.fonts[key] = OpenFont{.font = font, .lastUsed = set.frame};
     return font;
+}
+
+// Closes the least recently used fonts not used this frame or the last
+// while the open ones exceed the budget.
+void TrimFonts() {
+    FontSet& set = Fonts();
+    if (set.fonts.size() * kFontBytes <= kFontBudget) return;
+    std::vector<std::pair<std::uint64_t, std::pair<int, int>>> idle;
+    for (const auto& [key, open] : set.fonts)
+        if (open.lastUsed + 1 < set.frame) idle.emplace_back(open.lastUsed, key);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [lastUsed, key] : idle) {
+        if (set.fonts.size() * kFontBytes <= kFontBudget) break;
+        auto it = set.fonts.find(key);
+        if (it->second.font) TTF_CloseFont(it->second.font);
+        set.fonts.erase(it);
+    }
 }
 
 float SizeOf(TTF_Font* font, std::string_view text) {
@@ -115,6 +151,13 @@ size_t Utf8Length(std::string_view s, size_t i) {
     size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     return std::min(n, s.size() - i);
 }
+
+// A piece takes words until it holds this many bytes; the next word starts a
+// new piece on the same line. Each word is measured with the piece it joins,
+// so a bounded piece keeps the layout linear in the length of the text (a
+// label of a megabyte of words lays out like many short ones), and no piece
+// rasterises into a texture wider than a few hundred pixels.
+constexpr size_t kPieceBytes = 64;
 
 struct LineBuilder {
     LineBuilder(TextLayout& o, float maxW, int size, bool bold, bool italic)
@@ -190,10 +233,15 @@ struct LineBuilder {
 
     bool Fits(float end) const { return maxWidth < 0.0f || end <= maxWidth; }
 
+    // Whether the next text of span goes into a piece of its own.
+    bool NeedsPiece(const RichSpan& span) const {
+        return line.empty() || !SameLook(line.back(), span) || line.back().text.size() >= kPieceBytes;
+    }
+
     // Appends token (all spaces or no spaces) of span.
     void AddToken(const RichSpan& span, std::string_view token) {
         const bool spaces = token.front() == ' ';
-        if (line.empty() || !SameLook(line.back(), span)) StartPiece(span);
+        if (NeedsPiece(span)) StartPiece(span);
         TextPiece& p = line.back();
         TTF_Font* font = GetFont(p.size, p.bold, p.italic);
         std::string candidate = p.text;
@@ -227,7 +275,7 @@ struct LineBuilder {
         for (size_t i = 0; i < word.size();) {
             const size_t n = Utf8Length(word, i);
             std::string_view ch = word.substr(i, n);
-            if (line.empty() || !SameLook(line.back(), span)) StartPiece(span);
+            if (NeedsPiece(span)) StartPiece(span);
             TextPiece& p = line.back();
             TTF_Font* font = GetFont(p.size, p.bold, p.italic);
             std::string candidate = p.text;
@@ -335,17 +383,21 @@ struct LayoutKeyEq {
 struct CachedLayout {
     std::shared_ptr<const TextLayout> layout;
     std::uint64_t lastUsed = 0;
+    size_t bytes = 0;
 };
 
 struct CachedTexture {
     std::shared_ptr<const Texture> texture;
     std::uint64_t lastUsed = 0;
+    size_t bytes = 0;
 };
 
 struct LayoutCache {
     std::unordered_map<LayoutKey, CachedLayout, LayoutKeyHash, LayoutKeyEq> map;
     // Piece textures under the same kind of key (wrap off, width unused).
     std::unordered_map<LayoutKey, CachedTexture, LayoutKeyHash, LayoutKeyEq> textures;
+    size_t layoutBytes = 0;
+    size_t textureBytes = 0;
     std::uint64_t frame = 0;
     std::uint64_t computed = 0;
     std::uint64_t rasterised = 0;
@@ -356,9 +408,32 @@ LayoutCache& Cache() {
     return cache;
 }
 
-// Layouts unused this many frames go once the cache has grown past its soft cap.
-constexpr std::uint64_t kKeepFrames = 120;
-constexpr size_t kSoftCap = 4096;
+// Layouts and piece textures stay while they fit their budgets; past one,
+// those least recently used go (down to three quarters of it, so trimming
+// is rare), never one used in this frame or the last. A resized window
+// makes every text anew in new sizes, so age alone would not bound them.
+constexpr size_t kLayoutBudget = 16 * 1024 * 1024;
+constexpr size_t kTextureBudget = 64 * 1024 * 1024;
+
+size_t BytesOf(const LayoutKey& key, const TextLayout& layout) {
+    size_t bytes = sizeof(LayoutKey) + key.text.size() + sizeof(TextLayout) + layout.lines.size() * sizeof(TextLine);
+    for (const TextPiece& p : layout.pieces) bytes += sizeof(TextPiece) + p.text.size();
+    return bytes;
+}
+
+template <class Map>
+void TrimToBudget(Map& map, size_t& total, size_t budget, std::uint64_t frame) {
+    if (total <= budget) return;
+    std::vector<std::pair<std::uint64_t, typename Map::iterator>> idle;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it->second.lastUsed + 1 < frame) idle.emplace_back(it->second.lastUsed, it);
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [lastUsed, it] : idle) {
+        if (total <= budget / 4 * 3) break;
+        total -= it->second.bytes;
+        map.erase(it);
+    }
+}
 
 }  // namespace
 
@@ -382,6 +457,10 @@ std::vector<RichSpan> ParseRichText(std::string_view text, int size, bool bold, 
         if (buffer.empty() && !lineBreak) return;
         spans.push_back(current(lineBreak));
     };
+    // The next '>' at or after a position: found once and reused, so a text
+    // of many '<' stays linear.
+    size_t nextClose = 0;
+    bool anyClose = true;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') {
@@ -389,14 +468,17 @@ std::vector<RichSpan> ParseRichText(std::string_view text, int size, bool bold, 
             continue;
         }
         if (c == '\r') continue;
-        if (rich && c == '<') {
-            const size_t close = text.find('>', i + 1);
-            if (close != std::string_view::npos) {
-                RichState next = state;
-                if (ApplyTag(text.substr(i + 1, close - i - 1), next)) {
+        if (rich && c == '<' && anyClose) {
+            if (nextClose <= i) nextClose = text.find('>', i + 1);
+            if (nextClose == std::string_view::npos) {
+                anyClose = false;
+            } else {
+                // A tag we do not know stays text.
+                const std::string_view tag = text.substr(i + 1, nextClose - i - 1);
+                if (ApplyTag(tag, state, false)) {
                     flush(false);
-                    state = std::move(next);
-                    i = close;
+                    ApplyTag(tag, state);
+                    i = nextClose;
                     continue;
                 }
             }
@@ -453,12 +535,14 @@ bool Text::IsReady() { return Fonts().ready; }
 
 void Text::Shutdown() {
     FontSet& set = Fonts();
-    for (auto& [key, font] : set.fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, open] : set.fonts)
+        if (open.font) TTF_CloseFont(open.font);
     set.fonts.clear();
     set.ready = false;
     Cache().map.clear();
     Cache().textures.clear();
+    Cache().layoutBytes = 0;
+    Cache().textureBytes = 0;
 }
 
 std::shared_ptr<const TextLayout> Text::Layout(std::string_view text, const TextFormat& format, float wrapWidth) {
@@ -473,9 +557,11 @@ std::shared_ptr<const TextLayout> Text::Layout(std::string_view text, const Text
     }
     auto layout = std::make_shared<const TextLayout>(ComputeLayout(text, format, wrapWidth));
     ++cache.computed;
-    cache.map.emplace(LayoutKey{.text = std::string(text), .size = view.size, .style = view.style, .wrap = view.wrap,
-                                .rich = view.rich, .wrapWidth = view.wrapWidth},
-                      CachedLayout{.layout = layout, .lastUsed = cache.frame});
+    LayoutKey key{.text = std::string(text), .size = view.size, .style = view.style, .wrap = view.wrap, .rich = view.rich,
+                  .wrapWidth = view.wrapWidth};
+    const size_t bytes = BytesOf(key, *layout);
+    cache.layoutBytes += bytes;
+    cache.map.emplace(std::move(key), CachedLayout{.layout = layout, .lastUsed = cache.frame, .bytes = bytes});
     return layout;
 }
 
@@ -531,21 +617,27 @@ std::shared_ptr<const Texture> Text::PieceTexture(const TextPiece& piece) {
     TextBitmap bmp = Rasterise(piece);
     std::shared_ptr<const Texture> texture =
         bmp.width > 0 && bmp.height > 0 ? Texture::Create(bmp.width, bmp.height, std::move(bmp.rgba), RowOrder::TopDown) : nullptr;
+    const size_t bytes = sizeof(LayoutKey) + piece.text.size() + sizeof(Texture) +
+                         (texture ? static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) * 4 : 0);
+    cache.textureBytes += bytes;
     cache.textures.emplace(LayoutKey{.text = piece.text, .size = view.size, .style = view.style, .wrap = false, .rich = false,
                                      .wrapWidth = -1.0f},
-                           CachedTexture{.texture = texture, .lastUsed = cache.frame});
+                           CachedTexture{.texture = texture, .lastUsed = cache.frame, .bytes = bytes});
     return texture;
 }
 
 void Text::BeginFrame() {
     LayoutCache& cache = Cache();
     ++cache.frame;
-    auto stale = [&](const auto& kv) { return cache.frame - kv.second.lastUsed > kKeepFrames; };
-    if (cache.map.size() > kSoftCap) std::erase_if(cache.map, stale);
-    if (cache.textures.size() > kSoftCap) std::erase_if(cache.textures, stale);
+    TrimToBudget(cache.map, cache.layoutBytes, kLayoutBudget, cache.frame);
+    TrimToBudget(cache.textures, cache.textureBytes, kTextureBudget, cache.frame);
+    ++Fonts().frame;
+    TrimFonts();
 }
 
 size_t Text::CachedLayouts() { return Cache().map.size(); }
+size_t Text::CachedBytes() { return Cache().layoutBytes + Cache().textureBytes; }
+size_t Text::OpenFonts() { return Fonts().fonts.size(); }
 size_t Text::CachedTextures() { return Cache().textures.size(); }
 std::uint64_t Text::LayoutsComputed() { return Cache().computed; }
 std::uint64_t Text::Rasterised() { return Cache().rasterised; }

@@ -129,10 +129,14 @@ public:
     // The piece as a texture, rasterised once and cached (white glyphs: tint when drawing).
     static std::shared_ptr<const Texture> PieceTexture(const TextPiece& piece);
 
-    // Cache bookkeeping: trims layouts and textures unused for many frames.
+    // Cache bookkeeping, once a frame: layouts, piece textures and open fonts
+    // are each held to a budget of bytes, the least recently used going first.
     static void BeginFrame();
     static size_t CachedLayouts();
     static size_t CachedTextures();
+    // Bytes held by cached layouts and piece textures; fonts open now.
+    static size_t CachedBytes();
+    static size_t OpenFonts();
     // Counts of layout computations and rasterisations since start (for tests and benchmarks).
     static std::uint64_t LayoutsComputed();
     static std::uint64_t Rasterised();

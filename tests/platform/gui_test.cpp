@@ -283,6 +283,30 @@ TEST_F(GuiTest, ARotatedButtonIsHitWhereItIsDrawn) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A label far longer than the screen draws only the pieces that show: a
+// thousand wrapped lines centred on a small rect, and one wholly off screen.
+TEST_F(GuiTest, OnlyTheTextThatShowsIsDrawn) {
+    GuiStyle style = Gui::Skin().label;
+    style.wordWrap = true;
+    style.alignment = TextAnchor::MiddleLeft;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "clan name ";
+    Add([&](Probe&) {
+        Gui::Label(Rect{10, 300, 120, 20}, text, style);
+        Gui::Label(Rect{10, -500, 120, 20}, "above the screen", style);
+    });
+    Step();
+    const auto pieces = DrawList::Last().OfKind(DrawKind::Text);
+    ASSERT_FALSE(pieces.empty());
+    const float lineHeight = Text::LineHeight(style.fontSize, false, false);
+    EXPECT_LE(pieces.size(), static_cast<size_t>(Screen::Height() / lineHeight) + 2);
+    for (const DrawItem* p : pieces) {
+        EXPECT_EQ(p->text, text);
+        EXPECT_LT(p->quad[0].y, static_cast<float>(Screen::Height()));
+        EXPECT_GT(p->quad[2].y, 0.0f);
+    }
+}
+
 TEST_F(GuiTest, LabelsDrawTheirMeasuredTextInTheirColours) {
     GuiStyle style = Gui::Skin().label;
     style.richText = true;

@@ -178,6 +178,85 @@ TEST_F(TextLayoutTest, CachesLayouts) {
     EXPECT_NE(Text::Layout("cached once", Format(21), -1).get(), a.get());
 }
 
+// A long line of words is laid out as bounded pieces side by side: the
+// words and their order kept, each piece measured on its own (so drawing
+// still matches), the line as wide as its pieces, wrapping unchanged.
+TEST_F(TextLayoutTest, LongTextsLayOutAsBoundedPiecesInOrder) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "word" + std::to_string(i % 10) + " ";
+    text += "end";
+    auto line = Text::Layout(text, Format(), -1);
+    ASSERT_EQ(line->lines.size(), 1u);
+    EXPECT_EQ(Lines(*line)[0], text);
+    EXPECT_GT(line->pieces.size(), 100u);
+    float x = 0;
+    for (const TextPiece& p : line->pieces) {
+        EXPECT_LE(p.text.size(), 64u + 6u) << p.text;  // a piece takes words until it holds 64 bytes
+        EXPECT_EQ(p.x, x);
+        EXPECT_EQ(p.width, W(p.text.c_str()));
+        x += p.width;
+    }
+    EXPECT_EQ(line->lines[0].width, x);
+
+    // Wrapped, every line holds whole words and fits.
+    const float width = W("word1 word2 word3");
+    auto wrapped = Text::Layout(text, Format(20, true), width);
+    EXPECT_EQ(wrapped->lines.size(), 667u);  // three words a line
+    for (const TextLine& l : wrapped->lines) EXPECT_LE(l.width, width);
+    EXPECT_EQ(Lines(*wrapped)[5], "word5 word6 word7");
+}
+
+// Texts made of what looks like tags: many '<' without a '>', deep nests
+// and overlong tags parse to what would be shown.
+TEST(RichText, ManyOpenBracketsAndDeepNestsParseWhole) {
+    const std::string brackets(100000, '<');
+    const auto open = ParseRichText(brackets + "b>x", 13, false, false, true);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0].text, std::string(99999, '<'));
+    EXPECT_TRUE(open[1].bold);
+    EXPECT_EQ(open[1].text, "x");
+
+    std::string nest;
+    for (int i = 0; i < 20000; ++i) nest += "<size=" + std::to_string(10 + i % 7) + ">";
+    const auto deep = ParseRichText(nest + "y", 13, false, false, true);
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(deep[0].size, 10 + 19999 % 7);
+
+    const std::string overlong = "<color=#" + std::string(60, 'f') + ">z";
+    EXPECT_EQ(ParseRichText(overlong, 13, false, false, true)[0].text, overlong);
+}
+
+// The caches are held to their budgets however many sizes the texts come
+// in (every window size brings new ones): open fonts, then layouts and
+// piece textures, the least recently used going first.
+TEST_F(TextLayoutTest, FontsLayoutsAndTexturesStayWithinTheirBudgets) {
+    for (int size = 8; size < 208; ++size) {
+        Text::BeginFrame();
+        Text::Layout("Gold " + std::to_string(size), Format(size), -1);
+    }
+    Text::BeginFrame();
+    Text::BeginFrame();
+    EXPECT_LE(Text::OpenFonts(), 28u);  // 48 MB of fonts at about 1.7 MB each
+    // The text just used stays cached and its font open.
+    const auto computed = Text::LayoutsComputed();
+    Text::Layout("Gold 207", Format(207), -1);
+    EXPECT_EQ(Text::LayoutsComputed(), computed);
+
+    // Big pieces: about 0.5 MB of texture each, 300 of them in all.
+    for (int i = 0; i < 300; ++i) {
+        Text::BeginFrame();
+        TextPiece p;
+        p.text = "WWWWWW" + std::to_string(i);
+        p.size = 120;
+        p.width = 1;
+        ASSERT_NE(Text::PieceTexture(p), nullptr);
+    }
+    Text::BeginFrame();
+    Text::BeginFrame();
+    EXPECT_LE(Text::CachedBytes(), 80u * 1024 * 1024);  // 16 MB of layouts + 64 MB of textures
+    EXPECT_LT(Text::CachedTextures(), 300u);
+}
+
 TEST(TextFonts, MissingFontFileIsAClearErrorNamingThePath) {
     const std::string folder = ::testing::TempDir() + "/no_fonts_here";
     std::string error;
