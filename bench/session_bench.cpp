@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +42,9 @@ double RssMb() {
 }
 
 // The game in-process as main starts it, headless on the virtual clock:
-// 20,000 frames (5.5 minutes of game time), a random window size every 25
-// frames and a random tap every 4. RSS is read once the first sizes have
-// been met (frame 2,000) and at the end; flat means the caches are bounded.
+// 60,000 frames (16 minutes of game time), a random window size every 25
+// frames and a random tap every 4. RSS is read at frames 2,000, 10,000,
+// 30,000 and at the end; flat means the caches are bounded.
 void BM_LongSessionWithResizes(benchmark::State& state) {
     Log::SetQuiet(true);
     for (auto _ : state) {
@@ -52,7 +53,8 @@ void BM_LongSessionWithResizes(benchmark::State& state) {
         std::string error;
         if (!Gui::Start(&error)) Log::Exception(error);
         Audio::Init(true);
-        double warm = 0.0;
+        double rss2k = 0.0, rss10k = 0.0, rss30k = 0.0;
+        size_t fonts = 0;
         {
             EngineOptions options;
             Engine engine(options);
@@ -60,7 +62,7 @@ void BM_LongSessionWithResizes(benchmark::State& state) {
             std::mt19937 rng(12);
             std::uniform_int_distribution<int> width(400, 2560), height(300, 1440);
             std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-            constexpr int kFrames = 20000;
+            constexpr int kFrames = 60000;
             for (int frame = 0; frame < kFrames; ++frame) {
                 if (frame % 25 == 0) Screen::SetSize(width(rng), height(rng));
                 if (frame % 4 == 0) {
@@ -69,10 +71,16 @@ void BM_LongSessionWithResizes(benchmark::State& state) {
                     Input::InjectPointerUp(at);
                 }
                 engine.Step();
-                if (frame == 2000) warm = RssMb();
+                fonts = std::max(fonts, Text::OpenFonts());
+                if (frame == 2000) rss2k = RssMb();
+                if (frame == 10000) rss10k = RssMb();
+                if (frame == 30000) rss30k = RssMb();
             }
-            state.counters["rss_warm_MB"] = warm;
-            state.counters["rss_end_MB"] = RssMb();
+            state.counters["rss_2k_MB"] = rss2k;
+            state.counters["rss_10k_MB"] = rss10k;
+            state.counters["rss_30k_MB"] = rss30k;
+            state.counters["rss_60k_MB"] = RssMb();
+            state.counters["fonts_max"] = static_cast<double>(fonts);
             state.counters["text_textures"] = static_cast<double>(Text::CachedTextures());
             state.counters["text_layouts"] = static_cast<double>(Text::CachedLayouts());
             engine.Quit();

@@ -69,7 +69,7 @@ constexpr int kMaxFontSize = 512;
 // once they hold more than kFontBudget: every window size brings its own
 // font sizes, and an open face with its glyph cache takes about 1.7 MB.
 constexpr size_t kFontBytes = 1700 * 1024;
-constexpr size_t kFontBudget = 48 * 1024 * 1024;
+constexpr size_t kFontBudget = 32 * 1024 * 1024;
 
 struct OpenFont {
     TTF_Font* font = nullptr;
@@ -173,9 +173,20 @@ struct LineBuilder {
     float top = 0.0f;
     int lineIndex = 0;
 
+    // Without wrapping nothing needs a width before its piece is full: the
+    // last piece is measured once, when it is done.
+    bool unmeasured = false;
+
+    void Settle() {
+        if (!unmeasured) return;
+        unmeasured = false;
+        if (!line.empty()) Remeasure(line.back());
+    }
+
     float PieceEnd() const { return line.empty() ? 0.0f : line.back().x + line.back().width; }
 
     void StartPiece(const RichSpan& span) {
+        Settle();
         TextPiece p;
         p.line = lineIndex;
         p.x = PieceEnd();
@@ -190,6 +201,7 @@ struct LineBuilder {
     void Remeasure(TextPiece& p) { p.width = SizeOf(GetFont(p.size, p.bold, p.italic), p.text); }
 
     void EndLine() {
+        Settle();
         // Spaces at a wrap point take no room at the end of the line.
         while (!line.empty()) {
             TextPiece& last = line.back();
@@ -208,6 +220,7 @@ struct LineBuilder {
     }
 
     void FinishLine() {
+        Settle();
         float ascent = 0.0f, height = 0.0f;
         for (const TextPiece& p : line) {
             TTF_Font* f = GetFont(p.size, p.bold, p.italic);
@@ -242,6 +255,11 @@ struct LineBuilder {
     void AddToken(const RichSpan& span, std::string_view token) {
         const bool spaces = token.front() == ' ';
         if (NeedsPiece(span)) StartPiece(span);
+        if (maxWidth < 0.0f) {
+            line.back().text.append(token);
+            unmeasured = true;
+            return;
+        }
         TextPiece& p = line.back();
         TTF_Font* font = GetFont(p.size, p.bold, p.italic);
         std::string candidate = p.text;
@@ -412,8 +430,8 @@ LayoutCache& Cache() {
 // those least recently used go (down to three quarters of it, so trimming
 // is rare), never one used in this frame or the last. A resized window
 // makes every text anew in new sizes, so age alone would not bound them.
-constexpr size_t kLayoutBudget = 16 * 1024 * 1024;
-constexpr size_t kTextureBudget = 64 * 1024 * 1024;
+constexpr size_t kLayoutBudget = 8 * 1024 * 1024;
+constexpr size_t kTextureBudget = 32 * 1024 * 1024;
 
 size_t BytesOf(const LayoutKey& key, const TextLayout& layout) {
     size_t bytes = sizeof(LayoutKey) + key.text.size() + sizeof(TextLayout) + layout.lines.size() * sizeof(TextLine);

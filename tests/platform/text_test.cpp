@@ -236,7 +236,7 @@ TEST_F(TextLayoutTest, FontsLayoutsAndTexturesStayWithinTheirBudgets) {
     }
     Text::BeginFrame();
     Text::BeginFrame();
-    EXPECT_LE(Text::OpenFonts(), 28u);  // 48 MB of fonts at about 1.7 MB each
+    EXPECT_LE(Text::OpenFonts(), 19u);  // 32 MB of fonts at about 1.7 MB each
     // The text just used stays cached and its font open.
     const auto computed = Text::LayoutsComputed();
     Text::Layout("Gold 207", Format(207), -1);
@@ -253,7 +253,7 @@ TEST_F(TextLayoutTest, FontsLayoutsAndTexturesStayWithinTheirBudgets) {
     }
     Text::BeginFrame();
     Text::BeginFrame();
-    EXPECT_LE(Text::CachedBytes(), 80u * 1024 * 1024);  // 16 MB of layouts + 64 MB of textures
+    EXPECT_LE(Text::CachedBytes(), 40u * 1024 * 1024);  // 8 MB of layouts + 32 MB of textures
     EXPECT_LT(Text::CachedTextures(), 300u);
 }
 
