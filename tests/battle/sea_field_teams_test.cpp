@@ -69,9 +69,12 @@ TEST_F(SeaFieldTeamsTest, ATowerShootsOnlyShipsSailingAgainstItsTeam) {
     Enemy* other = AddShip(*field, UnitType::Boat, {6, 4}, field->CellCenter({6, 4}), 2, route);
     Enemy* mine = AddShip(*field, UnitType::Boat, {4, 4}, field->CellCenter({4, 4}), 1, route);
     const float otherHp = other->Hp, mineHp = mine->Hp;
+    const Handle<Enemy> otherShip(other), mineShip(mine);
     Step(90);
-    EXPECT_EQ(other->Hp, otherHp);
-    EXPECT_LT(mine->Hp, mineHp);
+    // The ship against the tower's team is hit (or already sunk); the other is untouched.
+    ASSERT_TRUE(otherShip.Get());
+    EXPECT_EQ(otherShip.Get()->Hp, otherHp);
+    EXPECT_TRUE(!mineShip.Get() || mineShip.Get()->Hp < mineHp);
     (void)tower;
 }
 
