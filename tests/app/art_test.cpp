@@ -103,7 +103,7 @@ std::set<std::string> NamesLookedUpByScreens() {
         for (const auto& n : SpriteFactory::LookedUp()) names.insert(n);
     };
     {
-        test::ScreenRig rig({.artFolder = "qv_art_lookups", .seed = 3});
+        test::ScreenRig rig({.artFolder = "qv_art_lookups", .seed = 3, .rig = {}});
         StartScreen::Showing = false;
         auto* map = rig.host->AddComponent<WorldMap>();
         map->Init(rig.camera);
@@ -116,7 +116,7 @@ std::set<std::string> NamesLookedUpByScreens() {
         collect();
     }
     {
-        test::ScreenRig rig({.artFolder = "qv_art_lookups", .seed = 3});
+        test::ScreenRig rig({.artFolder = "qv_art_lookups", .seed = 3, .rig = {}});
         auto* tides = rig.host->AddComponent<GameManager>();
         tides->Init(rig.camera);
         tides->Open();
@@ -134,7 +134,9 @@ TEST(ArtTable, NamesAreValidAndEveryLeftOutOneSaysWhy) {
     for (const auto& [name, row] : rows) {
         EXPECT_TRUE(SpriteFactory::IsValidName(name)) << name;
         EXPECT_FALSE(row.layers.empty()) << name;
-        if (row.layers == "-") EXPECT_GT(row.note.size(), 10u) << name << " is left out without a reason";
+        if (row.layers == "-") {
+            EXPECT_GT(row.note.size(), 10u) << name << " is left out without a reason";
+        }
     }
 }
 
@@ -218,7 +220,7 @@ void ExpectIconShown(const char* name) {
 
 TEST(ArtPictures, MapTopBarShowsItsIcons) {
     if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
-    test::ScreenRig rig({.artFolder = "qv_art_unused", .seed = 3});
+    test::ScreenRig rig({.artFolder = "qv_art_unused", .seed = 3, .rig = {}});
     std::string why;
     if (!rig.rig->CanRender(&why)) GTEST_SKIP() << why;
     SpriteFactory::Reset(QV_ART_DIR);
@@ -235,7 +237,7 @@ TEST(ArtPictures, MapTopBarShowsItsIcons) {
 
 TEST(ArtPictures, TidesBuildBarShowsTheTurrets) {
     if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
-    test::ScreenRig rig({.artFolder = "qv_art_unused", .seed = 3});
+    test::ScreenRig rig({.artFolder = "qv_art_unused", .seed = 3, .rig = {}});
     std::string why;
     if (!rig.rig->CanRender(&why)) GTEST_SKIP() << why;
     SpriteFactory::Reset(QV_ART_DIR);
