@@ -8,6 +8,7 @@
 
 #include "battle/harbor.h"
 #include "platform/clock.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "world/world_data.h"
@@ -74,5 +75,25 @@ void BM_LoadWorld(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+// Loading a stored world whose list of places is far longer than the game
+// makes (copies of one place): the text is read once, the list is cut to
+// the plots of the map, so the time grows with the text only.
+void BM_LoadStoredPlaces(benchmark::State& state) {
+    StoreFolder store(false);
+    WorldData::Load();
+    WorldSave copy = *WorldData::S;
+    const NpcData place = copy.npcs[1];
+    copy.npcs.assign(static_cast<size_t>(state.range(0)), place);
+    const std::string text = ToJson(copy);
+    for (auto _ : state) {
+        Prefs::SetString(WorldData::SaveKey, text);
+        WorldData::Reset();
+        WorldData::Load();
+    }
+    state.counters["places kept"] = static_cast<double>(WorldData::S->npcs.size());
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_LoadStoredPlaces)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

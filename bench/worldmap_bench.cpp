@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/sprite_factory.h"
 #include "app/start_screen.h"
@@ -116,6 +117,24 @@ void BM_WorldMapPixels(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Capture::ReadPixels(image));
 }
 BENCHMARK(BM_WorldMapPixels)->Arg(65)->Arg(180)->Unit(benchmark::kMillisecond);
+
+// Showing the map rebuilds every place; with many places stored in the
+// record (each monster with its bites) the work grows with their number
+// only. The load cuts a stored list to the 216 plots, so this drives the
+// record directly.
+void BM_WorldMapShowPlaces(benchmark::State& state) {
+    MapBench bench(6.5f);
+    std::vector<NpcData>& npcs = WorldData::S->npcs;
+    const NpcData monster = npcs[0];
+    while (npcs.size() < static_cast<size_t>(state.range(0))) npcs.push_back(monster);
+    bench.map->Hide();
+    for (auto _ : state) {
+        bench.map->Show();
+        bench.map->Hide();
+    }
+    state.counters["places"] = static_cast<double>(npcs.size());
+}
+BENCHMARK(BM_WorldMapShowPlaces)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv
