@@ -18,7 +18,24 @@ float Peak(const std::vector<float>& v) {
     return m;
 }
 
-// The one render at the music's own rate: lengths and peaks of both songs.
+struct ExpectedSample {
+    int index;
+    float value;
+};
+
+// Samples of both songs at 22,050 Hz as an independent calculation of the
+// composition gives them (tests/audio/audio_reference.py, its output pasted
+// here): at the seam, in the accompaniment and under the melody, so a
+// changed note, chord, instrument, envelope or noise draw fails.
+const ExpectedSample kBattleSamples[] = {
+    {9, 0.230689645f}, {399, 0.660543501f}, {84149, -0.34479934f}, {191240, 0.511469424f}, {291377, 0.329555064f}, {393726, 0.452342838f}, {493805, 0.246056437f}, {580205, -0.451328844f}, {659533, 0.21542187f},
+};
+const ExpectedSample kCalmSamples[] = {
+    {21, 0.206150189f}, {2470, 0.238465652f}, {209177, -0.249020502f}, {408524, 0.245529488f}, {593712, 0.213608414f}, {738406, -0.284393817f}, {876716, 0.348078161f}, {1014822, -0.23857832f}, {1114019, -0.212682426f},
+};
+
+// The one render at the music's own rate: lengths and peaks of both songs,
+// and their reference samples.
 TEST(ComposerTest, BothSongsAtTheMusicRate) {
     const std::vector<float> calm = Composer::Calm(22050);
     const std::vector<float> battle = Composer::Battle(22050);
@@ -26,6 +43,8 @@ TEST(ComposerTest, BothSongsAtTheMusicRate) {
     EXPECT_EQ(battle.size(), 661500u);
     EXPECT_NEAR(Peak(calm), 0.8f, 1e-6f);
     EXPECT_NEAR(Peak(battle), 0.85f, 1e-6f);
+    for (const ExpectedSample& e : kCalmSamples) EXPECT_NEAR(calm[e.index], e.value, 2e-5f) << "Calm sample " << e.index;
+    for (const ExpectedSample& e : kBattleSamples) EXPECT_NEAR(battle[e.index], e.value, 2e-5f) << "Battle sample " << e.index;
 }
 
 TEST(ComposerTest, LoopLengthsFollowTheRate) {
