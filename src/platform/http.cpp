@@ -75,7 +75,8 @@ void SetCommon(CURL* curl, const UrlParts& parts, char* errorBuffer) {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, parts.host.c_str());
+    // A proxy of the environment serves real hosts; loopback stays on the machine.
+    if (Http::IsLoopbackHost(parts.host)) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     const std::string agent = "Quillaven/" + Application::Version();
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
 }

@@ -103,8 +103,9 @@ std::string SecureStore::Seal(std::string_view plain, std::string_view key, std:
     randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
     const std::string ad = AdditionalData(key, context);
     unsigned long long length = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &length,
-                                               reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+    static const unsigned char kNothing = 0;
+    const unsigned char* message = plain.empty() ? &kNothing : reinterpret_cast<const unsigned char*>(plain.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &length, message, plain.size(),
                                                reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), nullptr,
                                                nonce, secret.data());
     const size_t boxLength = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + static_cast<size_t>(length);
@@ -117,6 +118,7 @@ std::string SecureStore::Seal(std::string_view plain, std::string_view key, std:
 std::optional<std::string> SecureStore::Unseal(std::string_view sealed, std::string_view key, std::string_view context) {
     if (!sealed.starts_with(Prefix)) return std::nullopt;
     sealed.remove_prefix(Prefix.size());
+    if (sealed.empty()) return std::nullopt;
     KeyState& s = State();
     std::lock_guard lock(s.mutex);
     const Key& secret = CurrentKey(s);
@@ -156,8 +158,9 @@ bool SecureStore::IsSealed(const std::string& key) {
 }
 
 std::string SecureStore::RandomHex(int bytes) {
+    if (bytes <= 0) return {};
     InitSodium();
-    std::vector<unsigned char> raw(static_cast<size_t>(bytes > 0 ? bytes : 0));
+    std::vector<unsigned char> raw(static_cast<size_t>(bytes));
     randombytes_buf(raw.data(), raw.size());
     std::string hex(raw.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
