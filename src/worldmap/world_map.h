@@ -14,6 +14,10 @@
 //   world_map_camera.cpp  pointer, pinch, wheel, taps, camera and shake
 //   world_map_gui.cpp     the GUI pass: labels, top bar, banners
 //   world_map_widgets.cpp small GUI routines other screens reuse
+//   world_map_income.cpp  vault income, Catches, the player city's vacation look
+//   world_map_rallies.cpp rallies: gathering, donations, ships at sea, results
+//   world_map_npcs.cpp    monsters, islands, hideouts, clan spoils, pirate raids
+//   world_map_commands.cpp towers, Fortress, training and moving the city
 //
 // Units: world units for scene positions (one cell = one unit, y up); screen
 // points in pixels with y up; GUI rects in pixels with y down.
@@ -346,7 +350,7 @@ private:
     std::unique_ptr<Rally>* SlotOf(const Rally* r);
     // Frees a finished rally's route, and every route once all slots are empty.
     void ReleaseRoute(int route);
-    // Refusal and announcement helpers shared by the simulation's files.
+    // A ship of the player's back from sea: out of WorldData::Away, into the army.
     void PlayerShipHome(UnitType type);
     // Pixels per world unit at the current zoom.
     float Ppt() const;

@@ -12,6 +12,7 @@
 #include "battle/enemy.h"
 #include "battle/sea_field.h"
 #include "map_fixture.h"
+#include "platform/clock.h"
 #include "platform/json.h"
 #include "world/bonuses.h"
 #include "world/player_wallet.h"
@@ -325,6 +326,55 @@ TEST_F(RallyTest, ASecondPlanIsRefused) {
     m.map->PlanRally(RivalClan());
     m.map->PlanRally(RivalClan());
     EXPECT_EQ(m.map->message, "Our clan already has a rally going.");
+}
+
+// --- Schedules and our Catch under attack.
+
+TEST_F(RallyTest, TheRivalScheduleRestartsAtFiveMinutesEvenWhenNothingStartsAndWaitsWhileARallyIsOn) {
+    WorldData::S->clans[static_cast<std::size_t>(PlayerClan())].recoverUntil = WorldData::Now() + 1000.0;
+    m.map->nextRivalRally = 0.1f;
+    m.rig->Step(1);
+    EXPECT_FALSE(m.map->theirs);
+    EXPECT_FLOAT_EQ(m.map->nextRivalRally, 300.0f);
+    WorldData::S->clans[static_cast<std::size_t>(PlayerClan())].recoverUntil = 0.0;
+    m.map->StartRivalRally();
+    ASSERT_TRUE(m.map->theirs);
+    m.rig->Step(4);
+    EXPECT_FLOAT_EQ(m.map->nextRivalRally, 300.0f);
+}
+
+TEST_F(RallyTest, OurPlunderedCatchIgnoresArrivalsForThreeMinutesThenIsFullAtOnce) {
+    ClanData& ours = WorldData::S->clans[static_cast<std::size_t>(PlayerClan())];
+    m.map->StartRivalRally();
+    ASSERT_TRUE(m.map->theirs);
+    m.map->theirs->pool = {2, 0, 0};
+    m.map->Launch(m.map->theirs.get());
+    m.map->SpawnFrom(*m.map->theirs);
+    m.map->SpawnFrom(*m.map->theirs);
+    std::vector<Enemy*> ships;
+    for (const Handle<Enemy>& h : m.map->field->Enemies()) {
+        if (Enemy* e = h.Get()) ships.push_back(e);
+    }
+    ASSERT_EQ(ships.size(), 2u);
+    ours.catchHp = 1.0f;
+    m.map->field->EnemyEscaped(*ships[0]);
+    EXPECT_EQ(ours.catchHp, 0.0f);
+    EXPECT_DOUBLE_EQ(ours.recoverUntil - WorldData::Now(), 180.0);
+    EXPECT_TRUE(m.map->theirs->plundered);
+    const double until = ours.recoverUntil;
+    m.map->field->EnemyEscaped(*ships[1]);
+    EXPECT_EQ(ours.catchHp, 0.0f);
+    EXPECT_EQ(ours.recoverUntil, until);
+    EXPECT_EQ(m.map->theirs->arrived, 2);
+    for (Enemy* e : ships) e->gameObject.Destroy();
+
+    m.map->theirs.reset();
+    Clock::Advance(100.0);
+    m.rig->Step(1);
+    EXPECT_EQ(ours.catchHp, 0.0f);
+    Clock::Advance(81.0);
+    m.rig->Step(1);
+    EXPECT_EQ(ours.catchHp, ours.catchMax);
 }
 
 }  // namespace
