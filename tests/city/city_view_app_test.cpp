@@ -18,6 +18,8 @@
 #include "support/engine_rig.h"
 #include "support/gui_rig.h"
 #include "support/screen_rig.h"
+#include "platform/sprite_renderer.h"
+#include "world/player_wallet.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
 
@@ -70,6 +72,51 @@ TEST_F(CityViewInTheGame, MapAndHarborLeaveTheCity) {
     EXPECT_FALSE(app.city->Enabled());
     EXPECT_TRUE(app.world->Enabled());
     EXPECT_EQ(GameObject::Find("CityView"), nullptr);
+}
+
+// The screenshot tour's walk through the city, as its script makes it.
+TEST_F(CityViewInTheGame, TheTourEntryPointsShowTheirPanels) {
+    App& app = *App::I;
+    WorldData::S->gold += 50000;
+    PlayerWallet::AddPearls(2000);
+    app.ShowCity();
+    rig->Step(3);
+    CityView& city = *app.city;
+    city.DebugSelect(BuildingType::Dock);
+    rig->Step(2);
+    EXPECT_NE(FindLabel("Trading Dock  Lv 0/10"), nullptr);
+
+    ASSERT_EQ(WorldData::UpgradeBuilding(BuildingType::Admiralty), "");
+    ASSERT_EQ(WorldData::UpgradeBuilding(BuildingType::Dock), "");
+    city.DebugSelectSlot(4);
+    rig->Step(2);
+    EXPECT_EQ(city.sel, CityView::Sel::Slot);
+    EXPECT_FLOAT_EQ(city.buildingArt[static_cast<std::size_t>(BuildingType::Admiralty)]->color.a, 1.0f);
+    EXPECT_NE(FindLabel("Trading Dock  <b>Lv 1</b>"), nullptr);
+
+    city.DebugResearch(true);
+    rig->Step(2);
+    EXPECT_NE(FindLabel("Research   Admiralty Lv 1"), nullptr);
+    EXPECT_NE(FindLabel("Storm Mortar"), nullptr);
+
+    city.DebugResearch(false);
+    ASSERT_EQ(WorldData::UpgradeBuilding(BuildingType::Shipyard), "");
+    ASSERT_EQ(WorldData::UpgradeBuilding(BuildingType::Shipyard), "");
+    ASSERT_EQ(WorldData::UpgradeShip(UnitType::Kraken), "");
+    city.DebugShips(true);
+    rig->Step(2);
+    EXPECT_NE(FindLabel("Ship upgrades   Shipyard Lv 2 allows up to Lv 2"), nullptr);
+    EXPECT_NE(FindLabel("Krakens  Lv 1/10"), nullptr);
+
+    city.DebugShips(false);
+    ASSERT_EQ(WorldData::UpgradeBuilding(BuildingType::Treasury), "");
+    app.ShowCity();
+    rig->Step(2);
+    city.DebugSelect(BuildingType::Treasury);
+    rig->Step(2);
+    EXPECT_NE(FindLabel("Treasury  Lv 1/10"), nullptr);
+    EXPECT_NE(FindLabel("+15% vault size, +5% treasure  \xE2\x86\x92  <color=#9ff7c8>+30% vault size, +10% treasure</color>"),
+              nullptr);
 }
 
 }  // namespace
