@@ -4,6 +4,7 @@
 // the clan spoils.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/screen.h"
 #include "support/gui_rig.h"
 #include "world/bonuses.h"
+#include "world/events.h"
 #include "world/player_wallet.h"
 #include "world/progress.h"
 #include "world/shop.h"
@@ -402,6 +404,104 @@ TEST(WorldMapPopups, ClanSpoilsPayAndSaveOnce) {
     test::TapGui({p.x, H() - p.y});
     m.rig->Step(1);
     EXPECT_EQ(s.gold, gold + 1234);
+}
+
+// ---- Goals ----
+
+TEST(WorldMapPopups, GoalsShowTheirProgressAndAClaimBringsTheNextGoal) {
+    MapRig m;
+    WorldSave& s = *WorldData::S;
+    // A new world's slots hold the first three goals of the sequence.
+    ASSERT_EQ(s.goals, (std::vector<int>{0, 1, 2}));
+    s.stats[static_cast<std::size_t>(Stat::TowersBuilt)] = s.goalStart[0] + 3;
+    m.map->popup = WorldMap::Popup::Goals;
+    m.rig->Step(2);
+    EXPECT_NE(test::FindLabel("Goals   Captain Lv 1 \u00b7 0/" + std::to_string(Progress::XpToNext(1)) + " XP"), nullptr);
+    for (const char* text : {"Build 3 towers", "Collect gold 3 times", "Train 40 ships", "3/3"}) {
+        EXPECT_NE(test::FindLabel(text), nullptr) << text;
+    }
+    EXPECT_NE(test::FindLabel("CLAIM!"), nullptr);
+    EXPECT_NE(test::FindLabel("in progress"), nullptr);
+    const int gold = s.gold;
+    ASSERT_TRUE(test::Click("CLAIM!"));
+    m.rig->Step(2);
+    EXPECT_EQ(s.gold, gold + 300);
+    EXPECT_EQ(m.map->popup, WorldMap::Popup::Goals) << "the popup stays open";
+    // Row 3 of the sequence takes the claimed slot.
+    EXPECT_NE(test::FindLabel("Upgrade buildings 2 times"), nullptr);
+    EXPECT_EQ(test::FindLabel("Build 3 towers"), nullptr);
+    EXPECT_EQ(test::FindLabel("CLAIM!"), nullptr);
+}
+
+// ---- Weekly event ----
+
+TEST(WorldMapPopups, EventMilestonesClaimOnceAndSpellsSayTheyWereAdded) {
+    MapRig m;
+    Juice::Create(m.host);
+    m.map->DebugEvent(900);
+    m.rig->Step(2);
+    ASSERT_EQ(m.map->popup, WorldMap::Popup::Event);
+    // Milestones at 300, 800, 1500, 2500 and 4000 points.
+    for (const char* text : {"300 pts", "800 pts", "1,500 pts", "4,000 pts", "600 to go", "1,600 to go", "3,100 to go",
+                             "10 Pearls", "Minor Tide", "25 Pearls + Lucky Nets", "50 Pearls + Greater Tide"}) {
+        EXPECT_NE(test::FindLabel(text), nullptr) << text;
+    }
+    EXPECT_FALSE(test::Live("600 to go"));
+    const int gold = WorldData::S->gold;
+    const int pearls = PlayerWallet::Pearls();
+    ASSERT_TRUE(test::Click("Claim"));
+    m.rig->Step(2);
+    EXPECT_EQ(WorldData::S->gold, gold + Events::GoldReward());
+    EXPECT_NE(test::FindLabel("Claimed"), nullptr);
+    ASSERT_TRUE(test::Click("Claim"));
+    m.rig->Step(2);
+    EXPECT_EQ(PlayerWallet::Pearls(), pearls + 10);
+    const auto spellAdded = [] {
+        return std::count_if(Juice::I->floaters.begin(), Juice::I->floaters.end(),
+                             [](const Juice::Floater& f) { return f.text == "Spell added!"; });
+    };
+    EXPECT_EQ(spellAdded(), 0) << "gold and Pearls need no spell note";
+    EXPECT_EQ(test::FindLabel("Claim"), nullptr);
+
+    WorldData::S->eventPoints = 1500;
+    m.rig->Step(2);
+    const int minor = WorldData::S->spells[static_cast<std::size_t>(Spell::ResetMinor)];
+    ASSERT_TRUE(test::Click("Claim"));
+    m.rig->Step(2);
+    EXPECT_EQ(WorldData::S->spells[static_cast<std::size_t>(Spell::ResetMinor)], minor + 1);
+    EXPECT_EQ(spellAdded(), 1);
+}
+
+TEST(WorldMapPopups, TheEventShopSpendsPointsAndShowsWhatIsSoldOut) {
+    MapRig m;
+    m.map->DebugEvent(560);
+    WorldData::S->eventBought[1] = 2;  // both Lucky Nets of the week bought
+    m.rig->Step(2);
+    EXPECT_NE(test::FindLabel("250 pts \u00b7 3 left"), nullptr);
+    EXPECT_NE(test::FindLabel("sold out this week"), nullptr);
+    EXPECT_EQ(test::FindLabel("300 pts \u00b7 0 left"), nullptr);
+    EXPECT_NE(test::FindLabel("Event shop  \u00b7  spend points (they reset on Monday)"), nullptr);
+    // The item boxes in their order: Minor Tide spell, Lucky Nets spell, 2 hours of gold, a missing relic.
+    std::vector<const DrawItem*> boxes;
+    const float bar = Ui::Bar();
+    for (const DrawItem& item : DrawList::Last().items) {
+        if (item.element == GuiElement::Button && item.kind == DrawKind::Box && item.text.empty() &&
+            item.rect.height > 0.8f * bar && item.rect.width > 2.0f * bar &&
+            (boxes.empty() || boxes.back()->rect.x != item.rect.x)) {
+            boxes.push_back(&item);  // a button's fill and frame share its rect: once each
+        }
+    }
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_TRUE(boxes[0]->enabled);
+    EXPECT_FALSE(boxes[1]->enabled) << "sold out";
+    EXPECT_TRUE(boxes[2]->enabled);
+    EXPECT_FALSE(boxes[3]->enabled) << "900 points";
+    const int minor = WorldData::S->spells[static_cast<std::size_t>(Spell::ResetMinor)];
+    test::TapGui(boxes[0]->rect.center());
+    m.rig->Step(2);
+    EXPECT_EQ(WorldData::S->eventPoints, 310);
+    EXPECT_EQ(WorldData::S->spells[static_cast<std::size_t>(Spell::ResetMinor)], minor + 1);
+    EXPECT_NE(test::FindLabel("250 pts \u00b7 2 left"), nullptr);
 }
 
 }  // namespace
