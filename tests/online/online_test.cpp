@@ -313,9 +313,10 @@ TEST(OnlinePayload, IsTheSameUnderACommaDecimalLocale) {
         const auto dir = std::filesystem::path(::testing::TempDir()) / "qv-locales";
         std::filesystem::create_directories(dir);
         const std::string cmd = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) == 0) {
+        if (std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC") || std::system(cmd.c_str()) == 0) {
             setenv("LOCPATH", dir.c_str(), 1);
             cComma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+            EXPECT_TRUE(cComma) << "the locale was built but does not load";
         }
     }
     if (cComma) {

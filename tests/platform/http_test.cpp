@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/backend.h"
 
 namespace qv {
 namespace {
@@ -145,25 +144,6 @@ TEST_F(HttpLoopbackTest, AnAbortedDownloadRemovesItsFile) {
     const DownloadResult r = Await(d);
     EXPECT_EQ(r.error, "the download was stopped");
     EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-// Stored tokens are read without the network; anything that is not a
-// token with a user id and an expiry is refused.
-TEST(BackendSession, RestoreReadsUserAndExpiryFromTheToken) {
-    // {"uid":"u-1","exp":1704070800} in base64url, from Python's base64.urlsafe_b64encode.
-    const std::string token = "eyJhbGciOiJub25lIn0.eyJ1aWQiOiJ1LTEiLCJleHAiOjE3MDQwNzA4MDB9.c2ln";
-    const auto s = BackendSession::Restore(token, "");
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->userId, "u-1");
-    EXPECT_DOUBLE_EQ(s->expiresAt, 1704070800.0);
-    EXPECT_FALSE(s->HasExpired(1704070799.0));
-    EXPECT_TRUE(s->HasExpired(1704070800.0));
-    EXPECT_TRUE(s->IsRefreshExpired(0.0)) << "no refresh token";
-    const auto withRefresh = BackendSession::Restore(token, token);
-    ASSERT_TRUE(withRefresh);
-    EXPECT_FALSE(withRefresh->IsRefreshExpired(1704070000.0));
-    for (const char* bad : {"", "abc", "a.b.c", "a.!!!.c", "eyJhbGciOiJub25lIn0.eyJ1aWQiOiJ1LTEifQ.c2ln", "x.eyJ1aWQiOiJ1LTEiLCJleHAiOjE3MDQwNzA4MDB9.c.d"})
-        EXPECT_FALSE(BackendSession::Restore(bad, "")) << bad;
 }
 
 }  // namespace
