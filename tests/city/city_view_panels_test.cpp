@@ -229,8 +229,11 @@ TEST_P(CityShipCards, TheButtonFollowsLevelAndShipyard) {
               nullptr);
     const DrawItem* button = Label(c.button);
     ASSERT_NE(button, nullptr) << c.button;
-    if (c.pearls) EXPECT_NE(Label(c.pearls), nullptr);
-    else EXPECT_EQ(CaptionEnabled(c.button), c.enabled);
+    if (c.pearls) {
+        EXPECT_NE(Label(c.pearls), nullptr);
+    } else {
+        EXPECT_EQ(CaptionEnabled(c.button), c.enabled);
+    }
 
     // Ten pips a card: done, open up to the cap, locked above it.
     int done = 0, open = 0, locked = 0;
@@ -247,7 +250,9 @@ TEST_P(CityShipCards, TheButtonFollowsLevelAndShipyard) {
     const int gold = WorldData::S->gold;
     ASSERT_TRUE(rig.ClickText(c.button));
     EXPECT_EQ(WorldData::S->shipLevels[0], c.boat + (c.enabled && c.pearls ? 1 : 0));
-    if (c.enabled && c.pearls) EXPECT_LT(WorldData::S->gold, gold);
+    if (c.enabled && c.pearls) {
+        EXPECT_LT(WorldData::S->gold, gold);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,8 +311,11 @@ TEST_P(CityFortressPanel, ShowsIncomeAndTheUpgradeWhateverTheLocale) {
     ASSERT_EQ(rig.view->sel, Sel::Fortress);
     EXPECT_NE(Label("Fortress  Lv " + std::to_string(c.hq) + "/3"), nullptr);
     EXPECT_NE(Label(c.line), nullptr) << c.line;
-    if (c.price) EXPECT_NE(Label(c.price), nullptr);
-    else EXPECT_FALSE(CaptionEnabled("Max"));
+    if (c.price) {
+        EXPECT_NE(Label(c.price), nullptr);
+    } else {
+        EXPECT_FALSE(CaptionEnabled("Max"));
+    }
 }
 
 // gold/s = (0.6 + 0.45 hq) x (1 + 0.12 dock), one decimal at most.

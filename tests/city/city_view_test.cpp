@@ -54,7 +54,9 @@ TEST(CityViewScene, OpeningBuildsTheIslandTheBuildingsAndTheCity) {
     for (const Handle<Tower>& t : rig.view->field->Towers) {
         ASSERT_TRUE(t);
         ++towers;
-        if (t->Def.type == TowerType::Fortress) EXPECT_EQ(t->Tile, (Cell{7, 5}));
+        if (t->Def.type == TowerType::Fortress) {
+            EXPECT_EQ(t->Tile, (Cell{7, 5}));
+        }
         if (t->Def.type == TowerType::Bell) {
             EXPECT_EQ(t->Tile, (Cell{6, 6}));
             EXPECT_EQ(t->Level, 2);
@@ -104,7 +106,10 @@ class CityViewCamera : public ::testing::TestWithParam<CameraCase> {};
 
 TEST_P(CityViewCamera, FitsTheBoardToTheScreen) {
     const CameraCase c = GetParam();
-    CityViewRig rig({.width = c.width, .height = c.height});
+    RigOptions options;
+    options.width = c.width;
+    options.height = c.height;
+    CityViewRig rig(options);
     EXPECT_NEAR(rig.camera->orthographicSize, c.size, 1e-4f);
     EXPECT_EQ(rig.camera->gameObject.transform.Position(), (Vec3{207.5f, 4.45f, -10.0f}));
 }
@@ -284,7 +289,9 @@ class CityViewThreshold : public ::testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(CityViewThreshold, APressBecomesADragOnlyPastTheThreshold) {
     const ThresholdCase c = GetParam();
-    CityViewRig rig({.dpi = c.dpi});
+    RigOptions options;
+    options.dpi = c.dpi;
+    CityViewRig rig(options);
     rig.SetSlot(0, kCannon, 1);
     rig.view->BuildCity();
     rig.Step(2);
@@ -318,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Dpi, CityViewThreshold,
                                            ThresholdCase{640.0f, {50.0f, 0.0f}, false, 1}));  // 51.2 px; ends on slot 1
 
 TEST(CityViewDrag, AHighDpiDragStillMovesTheTower) {
-    CityViewRig rig({.dpi = 400.0f});
+    RigOptions options;
+    options.dpi = 400.0f;
+    CityViewRig rig(options);
     rig.SetSlot(0, kCannon, 1);
     rig.view->BuildCity();
     rig.Step(2);
