@@ -243,7 +243,7 @@ void CityView::DrawFortress(float bar) {
     const CityData* me = WorldData::Player();
     const int hq = me ? me->hq : 1;
     WorldMap::Info(b.InfoUpTo(2), "city_hq", fmt::Sub("Fortress  Lv {0}/3", {std::to_string(hq)}),
-                   fmt::Sub("+{0} gold/s \xC2\xB7 shoots every ship", {fmt::TrimFloat(WorldData::Income(), 1)}));
+                   fmt::Sub("+{0} gold/s \xC2\xB7 shoots every ship", {fmt::Trim(WorldData::Income(), 1)}));
     if (hq > 2) {
         MaxBtn(b.Right(1));
     } else {

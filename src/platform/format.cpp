@@ -110,48 +110,6 @@ std::string Trim(double value, int maxDecimals) {
     return Text(d, false);
 }
 
-std::string TrimFloat(float value, int maxDecimals) {
-    if (!std::isfinite(value)) return Trim(static_cast<double>(value), maxDecimals);
-    maxDecimals = std::clamp(maxDecimals, 0, kMaxDecimals);
-    // The float's seven significant digits, then rounded as decimal digits,
-    // halves away from zero.
-    int decimals = 0;
-    if (value != 0.0f) {
-        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(value)))));
-        decimals = std::clamp(6 - exponent, 0, kMaxDecimals);
-    }
-    char buffer[128];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
-    std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    Decimal d;
-    if (!text.empty() && text.front() == '-') {
-        d.negative = true;
-        text.remove_prefix(1);
-    }
-    const size_t point = text.find('.');
-    d.whole = std::string(text.substr(0, point));
-    if (point != std::string_view::npos) d.fraction = std::string(text.substr(point + 1));
-    if (static_cast<int>(d.fraction.size()) > maxDecimals) {
-        const bool up = d.fraction[static_cast<size_t>(maxDecimals)] >= '5';
-        d.fraction.resize(static_cast<size_t>(maxDecimals));
-        if (up) {
-            std::string digits = d.whole + d.fraction;
-            int i = static_cast<int>(digits.size()) - 1;
-            for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i) digits[static_cast<size_t>(i)] = '0';
-            if (i >= 0) ++digits[static_cast<size_t>(i)];
-            else digits.insert(digits.begin(), '1');
-            d.whole = digits.substr(0, digits.size() - d.fraction.size());
-            d.fraction = digits.substr(digits.size() - d.fraction.size());
-        }
-    }
-    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
-    if (d.fraction.empty() && std::all_of(d.whole.begin(), d.whole.end(), [](char c) { return c == '0'; })) {
-        d.negative = false;
-    }
-    return Text(d, false);
-}
-
 std::string Pad(long long value, int width) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

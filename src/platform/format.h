@@ -23,11 +23,6 @@ std::string N(double value, int decimals);
 std::string Fixed(double value, int decimals);
 // "{0:0.#}" (maxDecimals = 1), "{0:0.##}": up to maxDecimals, trailing zeros dropped.
 std::string Trim(double value, int maxDecimals);
-// "{0:0.#}" of a single-precision value at its own precision: its first
-// seven significant digits, rounded as decimal digits with halves away from
-// zero (0.6f + 0.45f x 3 is 1.94999993f and shows "2"; 1.05f shows "1.1",
-// where the exact binary values would show "1.9" and "1").
-std::string TrimFloat(float value, int maxDecimals);
 // "{0:00}" (width = 2): integer padded with leading zeros.
 std::string Pad(long long value, int width);
 // "{0:P0}": percentage without decimals (0.25 -> "25%").

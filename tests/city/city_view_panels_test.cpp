@@ -318,14 +318,15 @@ TEST_P(CityFortressPanel, ShowsIncomeAndTheUpgradeWhateverTheLocale) {
     }
 }
 
-// gold/s = (0.6 + 0.45 hq) x (1 + 0.12 dock), one decimal at most.
+// gold/s = (0.6 + 0.45 hq) x (1 + 0.12 dock) in single precision, shown with
+// one decimal at most, the float's exact value rounded half away from zero.
 INSTANTIATE_TEST_SUITE_P(
     Levels, CityFortressPanel,
-    ::testing::Values(FortressCase{1, 0, "+1.1 gold/s \xC2\xB7 shoots every ship", "2,000"},     // 1.05
-                      FortressCase{1, 5, "+1.7 gold/s \xC2\xB7 shoots every ship", "2,000"},     // 1.68
+    ::testing::Values(FortressCase{1, 0, "+1 gold/s \xC2\xB7 shoots every ship", "2,000"},      // 1.04999995
+                      FortressCase{1, 5, "+1.7 gold/s \xC2\xB7 shoots every ship", "2,000"},    // 1.68
                       FortressCase{2, 0, "+1.5 gold/s \xC2\xB7 shoots every ship", "8,000"},
-                      FortressCase{3, 0, "+2 gold/s \xC2\xB7 shoots every ship", nullptr},       // 1.95
-                      FortressCase{3, 1, "+2.2 gold/s \xC2\xB7 shoots every ship", nullptr}));   // 2.184
+                      FortressCase{3, 0, "+1.9 gold/s \xC2\xB7 shoots every ship", nullptr},    // 1.94999993
+                      FortressCase{3, 1, "+2.2 gold/s \xC2\xB7 shoots every ship", nullptr}));  // 2.184
 
 TEST(CityFortressPanel, UpgradingRaisesTheFortressAndClosingDropsTheRing) {
     CityViewRig rig;

@@ -90,24 +90,6 @@ TEST(Format, TrimDropsTrailingZeros) {
     for (const Case& c : cases) EXPECT_EQ(Trim(c.value, c.decimals), c.fixed) << c.value;
 }
 
-TEST(Format, TrimFloatRoundsTheFloatsOwnDigits) {
-    struct Case {
-        float value;
-        int decimals;
-        const char* out;
-    };
-    // Seven significant digits, then halves away from zero.
-    const float sum = 0.6f + 0.45f * 3.0f;  // 1.94999993
-    const Case cases[] = {
-        {sum, 1, "2"},      {1.05f * 1.6f, 1, "1.7"}, {123456.78f, 1, "123456.8"}, {1.0e-8f, 1, "0"},
-        {1.05f, 1, "1.1"},  {1.95f, 1, "2"},     {1.5f, 1, "1.5"},   {2.184f, 1, "2.2"}, {0.04f, 1, "0"},
-        {-0.04f, 1, "0"},   {-1.25f, 1, "-1.3"}, {99.96f, 1, "100"}, {9.95f, 0, "10"},   {1234567.0f, 1, "1234567"},
-        {0.125f, 2, "0.13"}, {3.0f, 2, "3"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(TrimFloat(c.value, c.decimals), c.out) << c.value;
-    EXPECT_EQ(TrimFloat(std::numeric_limits<float>::infinity(), 1), "Infinity");
-}
-
 TEST(Format, PadAndPercent) {
     EXPECT_EQ(Pad(5, 2), "05");
     EXPECT_EQ(Pad(0, 2), "00");
