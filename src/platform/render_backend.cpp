@@ -210,7 +210,6 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
         if (error) *error = "there is no display (SDL picked its '" + driver + "' video driver)";
         return nullptr;
     }
-    if (driver == "x11") WatchX11Connection();
     if (impl->videoStarted) {
         const Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
         impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -253,6 +252,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
     if (std::string(info.name) == "software") {
         Log::Warning("Rendering falls back to SDL's software renderer: " + (why.empty() ? std::string("no OpenGL") : why));
     }
+    // Last, so that no handler set up with the window replaces ours.
+    if (driver == "x11") WatchX11Connection();
     return std::unique_ptr<RenderBackend>(new RenderBackend(std::move(impl)));
 }
 
