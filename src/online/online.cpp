@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
+#include "platform/http.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
@@ -315,6 +316,8 @@ void Online::OnlineBadge::OnPause(bool paused) {
     WorldData::Save();
     UploadProgress();
 }
+
+void Online::OnlineBadge::OnQuit() { Http::AbortAll(); }
 
 void Online::OnlineBadge::OnGui() {
     if (!style_) {

@@ -36,6 +36,8 @@ public:
         void Update() override;
         void OnPause(bool paused) override;
         void OnGui() override;
+        // A request to a stalled server must not hold the quit up.
+        void OnQuit() override;
 
         static constexpr const char* ConnectingText = "<color=#FFD966>● Connecting...</color>";
         static constexpr const char* OnlineText = "<color=#7CFC9A>● Online</color>";

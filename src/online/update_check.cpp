@@ -59,7 +59,10 @@ void UpdateCheck::Begin(GameObject* host) {
 
 UpdateCheck::~UpdateCheck() { download_.Abort(); }
 
-void UpdateCheck::OnQuit() { download_.Abort(); }
+void UpdateCheck::OnQuit() {
+    download_.Abort();
+    Http::AbortAll();
+}
 
 void UpdateCheck::Start() {
     SetGuiDepth(kDepth);

@@ -13,6 +13,8 @@ namespace qv {
 namespace {
 
 std::atomic<bool> loopbackHttpAllowed{false};
+// Raised by AbortAll; a transfer stops when it differs from the one it began under.
+std::atomic<unsigned> abortGeneration{0};
 
 void GlobalInit() {
     static std::once_flag once;
@@ -90,7 +92,16 @@ std::string ErrorText(CURLcode code, const char* buffer) {
 struct BodySink {
     std::string* body;
     bool tooLarge = false;
+    unsigned generation = 0;
+    bool aborted = false;
 };
+
+int OnRequestProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* sink = static_cast<BodySink*>(user);
+    if (abortGeneration.load() == sink->generation) return 0;
+    sink->aborted = true;
+    return 1;
+}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
@@ -124,11 +135,12 @@ struct Watch {
     std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
     bool stalled = false;
     bool aborted = false;
+    unsigned generation = 0;
 };
 
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* watch = static_cast<Watch*>(user);
-    if (watch->abort->load()) {
+    if (watch->abort->load() || abortGeneration.load() != watch->generation) {
         watch->aborted = true;
         return 1;
     }
@@ -148,6 +160,8 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 }
 
 }  // namespace
+
+void Http::AbortAll() { ++abortGeneration; }
 
 bool Http::IsLoopbackHost(std::string_view host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
@@ -199,14 +213,20 @@ HttpResponse Http::Perform(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
     }
     BodySink sink{&response.body};
+    sink.generation = abortGeneration.load();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnRequestProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
 
     const CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
-        response.error = sink.tooLarge ? "the answer was too large" : ErrorText(code, errorBuffer);
+        response.error = sink.tooLarge  ? "the answer was too large"
+                         : sink.aborted ? "the request was stopped"
+                                        : ErrorText(code, errorBuffer);
         response.body.clear();
     }
     curl_slist_free_all(headers);
@@ -215,14 +235,23 @@ HttpResponse Http::Perform(const HttpRequest& request) {
 }
 
 Task<HttpResponse> Http::Send(HttpRequest request) {
-    return Tasks::Run([request = std::move(request)] { return Perform(request); });
+    const unsigned generation = abortGeneration.load();
+    return Tasks::Run([request = std::move(request), generation] {
+        if (abortGeneration.load() != generation) {
+            HttpResponse stopped;
+            stopped.error = "the request was stopped";
+            return stopped;
+        }
+        return Perform(request);
+    });
 }
 
 HttpDownload Http::Download(std::string url, std::string path, double stallSeconds) {
     HttpDownload handle;
     auto state = std::make_shared<HttpDownload::State>();
     handle.state_ = state;
-    handle.task_ = Tasks::Run([url = std::move(url), path = std::move(path), stallSeconds, state] {
+    const unsigned generation = abortGeneration.load();
+    handle.task_ = Tasks::Run([url = std::move(url), path = std::move(path), stallSeconds, state, generation] {
         DownloadResult result;
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -252,6 +281,7 @@ HttpDownload Http::Download(std::string url, std::string path, double stallSecon
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteFile);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         Watch watch;
+        watch.generation = generation;
         watch.progress = &state->progress;
         watch.abort = &state->abort;
         watch.stallSeconds = stallSeconds > 0.0 ? stallSeconds : 30.0;

@@ -85,6 +85,10 @@ public:
     // status) it is removed.
     static HttpDownload Download(std::string url, std::string path, double stallSeconds = 30.0);
 
+    // Stops every request and download under way (the app is quitting), so
+    // no worker waits out a stalled server; later requests go as usual.
+    static void AbortAll();
+
     // Whether a request to url would be made; why not otherwise.
     static bool IsAllowed(std::string_view url, std::string* why = nullptr);
     static bool IsLoopbackHost(std::string_view host);

@@ -534,6 +534,27 @@ TEST_F(OnlineTest, TheBadgeKeepsOutOfTheSafeAreaInsets) {
     EXPECT_FLOAT_EQ(badge->rect.y, 670.4f);
 }
 
+TEST_F(OnlineTest, QuittingStopsRequestsToAStalledServer) {
+    server->Set([](FakeBackend& s) { s.stallAll = true; });
+    ServiceSettings settings = ServiceSettings::Current();
+    settings.requestTimeoutSeconds = 20.0;
+    ServiceSettings::Use(settings);
+    Begin();
+    screen->rig->Step();
+    ASSERT_EQ(Online::Status(), State::Connecting);
+    HttpRequest probe;
+    probe.url = "http://127.0.0.1:" + std::to_string(server->Port()) + "/v2/rpc/healthcheck";
+    probe.method = "POST";
+    probe.timeoutSeconds = 20.0;
+    const Task<HttpResponse> waiting = Http::Send(probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    screen->rig->engine().Quit();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!waiting.IsDone() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waiting.IsDone());
+    EXPECT_EQ(waiting.Result().error, "the request was stopped");
+}
+
 TEST_F(OnlineTest, NoCredentialIsEverLoggedOrShown) {
     LogCapture log;
     server->Set([](FakeBackend& s) { s.tokenExp = kStart + 50; });  // refreshed before every upload

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -127,6 +128,25 @@ TEST_F(HttpLoopbackTest, ADownloadKeepsOnlyACompleteSuccessfulAnswer) {
     r = Await(Http::Download("http://127.0.0.1:1/nothing-listens", path, 0.5));
     EXPECT_FALSE(r.Ok());
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(HttpLoopbackTest, AbortAllStopsAStalledRequestAndLaterOnesGo) {
+    // Outlives the test body: the handler may still be looking at it.
+    static std::atomic<bool> release;
+    release = false;
+    server.Get("/stall", [](const httplib::Request&, httplib::Response& r) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        r.set_content("late", "text/plain");
+    });
+    HttpRequest slow = Get(Url("/stall"));
+    slow.timeoutSeconds = 20.0;
+    const Task<HttpResponse> task = Http::Send(slow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Http::AbortAll();
+    while (!task.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    release = true;
+    EXPECT_EQ(task.Result().error, "the request was stopped");
+    EXPECT_TRUE(Http::Perform(Get(Url("/ok"))).Ok());
 }
 
 TEST_F(HttpLoopbackTest, AnAbortedDownloadRemovesItsFile) {
