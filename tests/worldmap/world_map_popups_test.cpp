@@ -504,5 +504,19 @@ TEST(WorldMapPopups, TheEventShopSpendsPointsAndShowsWhatIsSoldOut) {
     EXPECT_NE(test::FindLabel("250 pts \u00b7 2 left"), nullptr);
 }
 
+TEST(WorldMapVacation, TheToursVacationStartsAtOnceAndShowsTheVacationScreen) {
+    MapRig m;
+    m.map->DebugVacation(true);
+    EXPECT_EQ(m.map->popup, WorldMap::Popup::Vacation);
+    m.map->DebugVacation(false);
+    EXPECT_EQ(m.map->popup, WorldMap::Popup::None);
+    EXPECT_TRUE(Vacation::Active());
+    m.rig->Step(2);
+    EXPECT_NE(test::FindLabel("On vacation"), nullptr);
+    // Five days less the two frames since.
+    EXPECT_NE(DrawList::Last().FindTextContaining("Your city is protected for <b>4d 23h</b> more."), nullptr);
+    EXPECT_TRUE(test::Live("Come back early"));
+}
+
 }  // namespace
 }  // namespace qv

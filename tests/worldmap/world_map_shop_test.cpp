@@ -390,5 +390,27 @@ TEST(WorldMapCodex, WithNothingFoundEverySetShowsItsChance) {
     EXPECT_NE(test::FindLabel("Set bonus: +10% island gold"), nullptr);
 }
 
+// ---- The tour's entries ----
+
+TEST(WorldMapShop, TheToursPurchasesGrantWithoutAConfirmation) {
+    ShopRig s(static_cast<int>(WorldMap::ShopTab::Trove));
+    const int pearls = PlayerWallet::Pearls();
+    s.m.map->DebugBuy(5);
+    s.m.map->DebugBuy(5);
+    EXPECT_EQ(PlayerWallet::Pearls(), pearls + 2 * 13000);
+    EXPECT_EQ(WorldData::S->trovePoints, 26000);
+    EXPECT_EQ(Shop::TroveLevel(), 4);  // 25,000 points: Coral Crown
+    const int gold = WorldData::S->gold;
+    s.m.map->DebugBuy(-1);
+    s.m.map->DebugBuy(-1);
+    EXPECT_EQ(WorldData::S->gold, gold + 5000) << "the starter pack is granted once";
+    s.m.map->DebugConfirm(2);
+    EXPECT_EQ(s.m.map->shopTab, WorldMap::ShopTab::Pearls);
+    EXPECT_TRUE(s.m.map->buying);
+    EXPECT_EQ(s.m.map->buyingWhat.id, "pearls_10");
+    s.m.map->DebugShop(-1);
+    EXPECT_EQ(s.m.map->popup, WorldMap::Popup::None);
+}
+
 }  // namespace
 }  // namespace qv
