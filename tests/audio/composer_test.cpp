@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "platform/tasks.h"
 #include "world/seeded_random.h"
 
 namespace qv {
@@ -69,6 +71,23 @@ TEST(ComposerTest, RendersRepeatBitForBitAlsoOnTwoThreadsAtOnce) {
     b.join();
     EXPECT_EQ(calmOnThread, calm);
     EXPECT_EQ(battleOnThread, battle);
+}
+
+// Quitting never waits for the songs: renders still running when the pool
+// shuts down give up between notes, and their tasks end failed.
+TEST(ComposerTest, RendersRunningWhenThePoolShutsDownAreGivenUp) {
+    auto calm = Tasks::Run([] { return Composer::Calm(22050); });
+    auto battle = Tasks::Run([] { return Composer::Battle(22050); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // both under way
+    Tasks::Shutdown();
+    ASSERT_TRUE(calm.IsDone());
+    ASSERT_TRUE(battle.IsDone());
+    EXPECT_TRUE(calm.Failed());
+    EXPECT_TRUE(battle.Failed());
+    // The pool works again afterwards, and a render left alone completes.
+    auto again = Tasks::Run([] { return Composer::Battle(1000); });
+    while (!again.IsDone()) std::this_thread::yield();
+    EXPECT_TRUE(again.Succeeded());
 }
 
 TEST(ComposerTest, FreqIsEqualTemperedFromA440) {
