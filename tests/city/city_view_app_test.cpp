@@ -14,6 +14,7 @@
 #include "city/city_battle.h"
 #include "city/city_view.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/tasks.h"
 #include "support/engine_rig.h"
 #include "support/gui_rig.h"
@@ -36,7 +37,8 @@ protected:
         App::Boot();
         ASSERT_NE(App::I, nullptr);
         if (StartScreen::Showing) StartScreen::DebugContinue();
-        Tutorial::DebugSkip();  // no tutorial card over the buttons
+        Tutorial::DebugSkip();  // no tutorial or hint card over the buttons
+        Hints::DebugSeenAll();
         rig->Step(3);
     }
     void TearDown() override {
@@ -72,6 +74,54 @@ TEST_F(CityViewInTheGame, MapAndHarborLeaveTheCity) {
     EXPECT_FALSE(app.city->Enabled());
     EXPECT_TRUE(app.world->Enabled());
     EXPECT_EQ(GameObject::Find("CityView"), nullptr);
+}
+
+// A player's way with the mouse: the map's "City", a building, a tower, a drag.
+TEST_F(CityViewInTheGame, FromTheMapTheMouseBuildsAndMoves) {
+    App& app = *App::I;
+    WorldData::S->gold = 5000;
+    CityData& me = *WorldData::Player();
+    me.slotType.assign(CityData::SlotCount, -1);
+    me.slotLevel.assign(CityData::SlotCount, 0);
+    WorldData::S->buildings.assign(BuildingTypeCount, 0);
+    rig->Step(3);
+    ASSERT_TRUE(Click("City"));
+    rig->Step(3);
+    ASSERT_TRUE(app.city->Enabled());
+    EXPECT_FALSE(app.world->Enabled());
+
+    // The Trading Dock: 300 gold and 5 Pearls from level 0.
+    PlayerWallet::AddPearls(1000);
+    constexpr Vec3 cell0{0.5f, 0.5f, 0.0f};
+    EngineRig::TapWorld(CityView::BuildingPos(BuildingType::Dock));
+    rig->Step(3);
+    ASSERT_EQ(app.city->sel, CityView::Sel::Building);
+    ASSERT_TRUE(Click("300"));
+    rig->Step(3);
+    EXPECT_EQ(WorldData::S->buildings[0], 1);
+
+    // A Cannon on slot 0, then dragged to slot 7.
+    const auto slot = [](int i) {
+        const Cell c = CityView::Center + WorldData::SlotOffsets[static_cast<std::size_t>(i)];
+        return CityView::Origin + Vec3{static_cast<float>(c.x), static_cast<float>(c.y), 0.0f} + cell0;
+    };
+    EngineRig::TapWorld(slot(0));
+    rig->Step(3);
+    ASSERT_EQ(app.city->sel, CityView::Sel::Slot);
+    ASSERT_EQ(app.city->selSlot, 0);
+    ASSERT_NE(FindLabel("120"), nullptr);
+    ASSERT_TRUE(Click("120"));
+    rig->Step(3);
+    ASSERT_EQ(me.slotType[0], 0);
+    EngineRig::PressWorld(slot(0));
+    rig->Step();
+    Input::InjectPointerMove(EngineRig::ScreenOf(slot(4)));
+    rig->Step();
+    EngineRig::ReleaseWorld(slot(7));
+    rig->Step(2);
+    EXPECT_EQ(me.slotType[0], -1);
+    EXPECT_EQ(me.slotType[7], 0);
+    EXPECT_NE(FindLabel("Tower moved."), nullptr);
 }
 
 // The screenshot tour's walk through the city, as its script makes it.
