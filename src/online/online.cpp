@@ -71,7 +71,7 @@ DeviceIdentity ResolveDeviceId() {
     return fresh;
 }
 
-// Stores the session for the device id it was issued to (never during the tour).
+// Stores the session for the device id it was granted to (never during the tour).
 BackendSession Remember(const BackendSession& session, const std::string& deviceId) {
     if (!client.tourRunning) {
         SecureStore::Put(Online::TokenKey, session.token, deviceId);

@@ -116,7 +116,7 @@ public:
     std::map<std::string, int> rpcStatus;  // by procedure id; missing: 200
     bool stallAll = false;
     bool garbageAll = false;  // 200 with a body that is not JSON
-    double tokenExp = 0.0;     // absolute Unix seconds of issued tokens
+    double tokenExp = 0.0;     // absolute Unix seconds of the tokens it grants
     double refreshExp = 0.0;
     int rpcDelayMs = 0;
 
@@ -129,7 +129,7 @@ public:
                 const std::string id = body["id"];
                 const bool created = !users.count(id);
                 if (created) users[id] = "user-" + std::to_string(users.size() + 1);
-                Issue(r, users[id], created);
+                Grant(r, users[id], created);
             });
         });
         server_.Post("/v2/account/session/refresh", [this](const httplib::Request& q, httplib::Response& r) {
@@ -139,7 +139,7 @@ public:
                 if (!body.is_object() || !body.contains("token") || !body["token"].is_string()) return Error(r, 400, "no token");
                 const auto it = refreshOwner.find(body["token"].get<std::string>());
                 if (it == refreshOwner.end()) return Error(r, 401, "Refresh token invalid");
-                Issue(r, it->second, false);
+                Grant(r, it->second, false);
             });
         });
         server_.Post(R"(/v2/rpc/(\w+))", [this](const httplib::Request& q, httplib::Response& r) {
@@ -160,8 +160,8 @@ public:
 
     ~FakeBackend() override { Stop(); }
 
-    // Issued by the test itself, as if from an earlier run.
-    std::pair<std::string, std::string> IssueTokens(const std::string& uid, double exp, double refreshAt) {
+    // Granted by the test itself, as if from an earlier run.
+    std::pair<std::string, std::string> GrantTokens(const std::string& uid, double exp, double refreshAt) {
         std::lock_guard lock(mutex_);
         const std::string token = MakeJwt(uid, exp, ++serial);
         const std::string refresh = MakeJwt(uid, refreshAt, ++serial);
@@ -223,7 +223,7 @@ private:
         r.status = status;
         r.set_content(nlohmann::json{{"message", message}}.dump(), "application/json");
     }
-    void Issue(httplib::Response& r, const std::string& uid, bool created) {
+    void Grant(httplib::Response& r, const std::string& uid, bool created) {
         const std::string token = MakeJwt(uid, tokenExp, ++serial);
         const std::string refresh = MakeJwt(uid, refreshExp, ++serial);
         tokenOwner[token] = uid;

@@ -161,7 +161,7 @@ class OnlineRestoreTest : public OnlineTest, public ::testing::WithParamInterfac
 TEST_P(OnlineRestoreTest, StoredSessionIsUsedRefreshedOrReplacedBySignIn) {
     const RestoreCase& c = GetParam();
     const std::string id = "qv-0123456789abcdef0123456789abcdef";
-    auto tokens = server->IssueTokens("user-7", kStart + c.tokenIn, kStart + c.refreshIn);
+    auto tokens = server->GrantTokens("user-7", kStart + c.tokenIn, kStart + c.refreshIn);
     server->users[id] = "user-7";
     if (c.garbageToken) tokens.first = "not-a-token";
     StoreSession(id, tokens);
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OnlineTest, TokensOfAnotherDeviceIdAreIgnored) {
     const std::string id = "qv-0123456789abcdef0123456789abcdef";
-    const auto tokens = server->IssueTokens("user-9", kStart + 7200, kStart + 86400);
+    const auto tokens = server->GrantTokens("user-9", kStart + 7200, kStart + 86400);
     SecureStore::Put(Online::DeviceIdKey, id);
     SecureStore::Put(Online::TokenKey, tokens.first, "qv-ffffffffffffffffffffffffffffffff");
     SecureStore::Put(Online::RefreshKey, tokens.second, "qv-ffffffffffffffffffffffffffffffff");
@@ -205,7 +205,7 @@ TEST_F(OnlineTest, TokensOfAnotherDeviceIdAreIgnored) {
 }
 
 TEST_F(OnlineTest, TokensLeftWithoutAStoredDeviceIdAreIgnored) {
-    const auto tokens = server->IssueTokens("user-9", kStart + 7200, kStart + 86400);
+    const auto tokens = server->GrantTokens("user-9", kStart + 7200, kStart + 86400);
     Prefs::SetString(Online::TokenKey, tokens.first);  // unsealed, from an older store
     Prefs::SetString(Online::RefreshKey, tokens.second);
     Begin();
@@ -216,7 +216,7 @@ TEST_F(OnlineTest, TokensLeftWithoutAStoredDeviceIdAreIgnored) {
 
 TEST_F(OnlineTest, UnsealedCredentialsAreReadAndTheDeviceIdIsSealed) {
     const std::string id = "qv-0123456789abcdef0123456789abcdef";
-    const auto tokens = server->IssueTokens("user-4", kStart + 7200, kStart + 86400);
+    const auto tokens = server->GrantTokens("user-4", kStart + 7200, kStart + 86400);
     Prefs::SetString(Online::DeviceIdKey, id);
     Prefs::SetString(Online::TokenKey, tokens.first);
     Prefs::SetString(Online::RefreshKey, tokens.second);
@@ -239,7 +239,7 @@ TEST_F(OnlineTourTest, TheTourSignsInWithItsIdAndLeavesThePlayersStoreAlone) {
     Start({"-qshots", (std::filesystem::path(::testing::TempDir()) / "online-tour").string()});
     screen->host->AddComponent<DevShots>();
     const std::string playerId = "qv-0123456789abcdef0123456789abcdef";
-    const auto tokens = server->IssueTokens("user-3", kStart + 7200, kStart + 86400);
+    const auto tokens = server->GrantTokens("user-3", kStart + 7200, kStart + 86400);
     StoreSession(playerId, tokens);
     const std::string before[] = {Prefs::GetString(Online::DeviceIdKey), Prefs::GetString(Online::TokenKey),
                                   Prefs::GetString(Online::RefreshKey)};
