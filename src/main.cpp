@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/tasks.h"
+#include "tour/dev_shots.h"
 
 namespace {
 
@@ -153,7 +154,9 @@ int main(int argc, char** argv) {
     // Headless runs repeat exactly: the virtual clock starts at the real time now.
     if (options.headless) qv::Clock::UseVirtual(qv::Clock::UtcNow());
 
-    const std::string folder = options.data.empty() ? qv::Prefs::DefaultFolder() : options.data;
+    std::string folder = options.data.empty() ? qv::Prefs::DefaultFolder() : options.data;
+    // The screenshot tour plays on a store of its own, never the player's.
+    if (const auto shots = qv::DevShots::FolderIn(options.gameArgs)) folder = qv::DevShots::StoreFor(*shots);
     qv::Prefs::Open(folder);
     if (qv::Prefs::HeldElsewhere()) {
         // Never a fresh world played over the player's: one game per data folder.
@@ -195,6 +198,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!options.shot.empty() && !qv::Capture::SavePng(options.shot)) exitCode = 1;
     if (FinishRun(engine) != 0) exitCode = 1;
+    if (qv::DevShots::exitStatus != 0) exitCode = qv::DevShots::exitStatus;
     qv::Engine::SetExitRoutine(nullptr);
     return exitCode;
 }

@@ -1,10 +1,20 @@
 #pragma once
-// The screenshot tour, started by "-qshots <folder>" on the command line.
-// Early version: the switch and its effects at start-up (the store wiped,
-// the sound muted, running in the background); the script comes with the tour.
+// The screenshot tour, started by "-qshots <folder>" on the command line: it
+// plays the game by itself from a fresh world, writes a PNG of every screen
+// worth showing (the script is in tour_script.cpp) and quits.
+//
+// The tour keeps a store of its own inside its folder (the player's store is
+// never opened, wiped or written); a folder that cannot be made, a shot that
+// cannot be written or a screen the script cannot find ends it with a message
+// and a non-zero exit status.
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/component.h"
+#include "platform/routine.h"
 
 namespace qv {
 
@@ -13,13 +23,35 @@ class App;
 class DevShots : public Component {
 public:
     static constexpr const char* Switch = "-qshots";
+    // The tour's own store, inside its folder.
+    static constexpr const char* StoreFolder = ".store";
 
     // The output folder from the command line.
     std::string folder;
 
+    // The folder after the switch, when the switch is given with one.
+    static std::optional<std::string> FolderIn(const std::vector<std::string>& args);
+    // Where the tour's store lives for a folder of shots.
+    static std::string StoreFor(const std::string& shotsFolder);
+
     // At start-up, before the world loads: when the switch is given with a
-    // folder, adds the tour to the app's object and wipes the store first.
+    // folder, adds the tour to the app's object and empties its store.
     static void StartIfAsked(App& app);
+
+    // Non-zero once the tour has failed; the process exits with it.
+    static inline int exitStatus = 0;
+    // Tests: told of each shot before it is captured (name, real seconds since start).
+    static inline std::function<void(std::string_view, double)> ShotObserver;
+    // Tests: replaces the capture (returns false for a failed write).
+    static inline std::function<bool(const std::string&)> CaptureOverride;
+
+    void Start() override;
+
+private:
+    Routine Script();
+    Routine Shot(std::string name);
+    void Fail(const std::string& why);
+    bool failed_ = false;
 };
 
 }  // namespace qv

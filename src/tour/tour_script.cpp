@@ -1,0 +1,361 @@
+#include "tour/tour_script.h"
+
+#include <array>
+#include <string>
+
+#include "app/app.h"
+#include "app/hints.h"
+#include "app/start_screen.h"
+#include "app/tutorial.h"
+#include "battle/defs.h"
+#include "battle/harbor.h"
+#include "city/city_battle.h"
+#include "city/city_view.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "tides/game_manager.h"
+#include "world/building_type.h"
+#include "world/player_wallet.h"
+#include "world/progress.h"
+#include "world/vacation.h"
+#include "world/world_data.h"
+#include "worldmap/world_map.h"
+
+namespace qv {
+
+namespace {
+
+template <class T>
+T& Need(T* found, const char* what) {
+    if (!found) throw TourError(std::string("the tour needs ") + what + ", which the game does not have");
+    return *found;
+}
+
+WorldSave& S() { return Need(WorldData::S.get(), "a loaded world"); }
+
+using C = TourContext&;
+using T = TourThen;
+
+// The steps in the order of the script; step 19 is written out once per shop tab.
+const std::array Script{
+    TourStep{.number = 0, .act = [](C c) { c.Map(); }, .then = T::GameSeconds, .seconds = 2.0f},
+    TourStep{.number = 1, .then = T::Shot, .shot = "0-start-screen"},
+    TourStep{.number = 2, .act = [](C) { Need(StartScreen::I, "the start screen").DebugContinue(); },
+             .then = T::GameSeconds, .seconds = 1.5f},
+    TourStep{.number = 3, .then = T::Shot, .shot = "1-world-start"},
+    TourStep{.number = 4, .act = [](C c) { c.Map().DebugSelectMySlot(0); }, .then = T::Shot, .shot = "2-build-menu"},
+    TourStep{.number = 5,
+             .act =
+                 [](C c) {
+                     Tutorial::DebugSkip();
+                     Hints::DebugSeenAll();
+                     c.Map().DebugBuildAndZoomOut();
+                 },
+             .then = T::Shot, .shot = "3-world-zoomed-out"},
+    TourStep{.number = 6,
+             .act =
+                 [](C c) {
+                     S().gold += 5000;
+                     PlayerWallet::AddPearls(200);
+                     c.app().ShowCity();
+                 },
+             .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 7, .then = T::Shot, .shot = "3a-city-view"},
+    TourStep{.number = 8, .act = [](C c) { c.City().DebugSelect(BuildingType::Dock); }, .then = T::Shot, .shot = "3b-city-dock"},
+    TourStep{.number = 9,
+             .act =
+                 [](C c) {
+                     WorldData::UpgradeBuilding(BuildingType::Admiralty);
+                     WorldData::UpgradeBuilding(BuildingType::Dock);
+                     c.City().DebugSelectSlot(4);
+                 },
+             .then = T::Shot, .shot = "3c-city-tower"},
+    TourStep{.number = 10, .act = [](C c) { c.City().DebugResearch(true); }, .then = T::Shot, .shot = "3d-research"},
+    TourStep{.number = 11,
+             .act =
+                 [](C c) {
+                     c.City().DebugResearch(false);
+                     WorldData::UpgradeBuilding(BuildingType::Shipyard);
+                     WorldData::UpgradeBuilding(BuildingType::Shipyard);
+                     WorldData::UpgradeShip(UnitType::Kraken);
+                     c.City().DebugShips(true);
+                 },
+             .then = T::Shot, .shot = "3d2-ships"},
+    TourStep{.number = 12,
+             .act =
+                 [](C c) {
+                     c.City().DebugShips(false);
+                     WorldData::UpgradeBuilding(BuildingType::Treasury);
+                     c.app().ShowCity();
+                 },
+             .then = T::GameSeconds, .seconds = 0.3f},
+    TourStep{.number = 13, .act = [](C c) { c.City().DebugSelect(BuildingType::Treasury); }, .then = T::Shot,
+             .shot = "3d3-treasury"},
+    TourStep{.number = 14, .act = [](C c) { c.app().ShowWorld(); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 15, .act = [](C c) { c.Map().DebugPopup(static_cast<int>(WorldMap::Popup::Daily)); },
+             .then = T::Shot, .shot = "3e-daily"},
+    TourStep{.number = 16, .act = [](C c) { c.Map().DebugPopup(static_cast<int>(WorldMap::Popup::Goals)); },
+             .then = T::Shot, .shot = "3f-goals"},
+    TourStep{.number = 17, .act = [](C c) { c.Map().DebugPopup(static_cast<int>(WorldMap::Popup::Chest)); },
+             .then = T::Shot, .shot = "3g-chest"},
+    TourStep{.number = 18,
+             .act =
+                 [](C c) {
+                     c.Map().DebugPopup(static_cast<int>(WorldMap::Popup::None));
+                     c.tab = 0;
+                     c.Map().DebugShop(c.tab);
+                 },
+             .then = T::Shot, .shot = "3ga-shop"},
+    TourStep{.number = 19, .act = [](C c) { c.Map().DebugShop(++c.tab); }, .then = T::Shot, .shot = "3gb-shop"},
+    TourStep{.number = 19, .act = [](C c) { c.Map().DebugShop(++c.tab); }, .then = T::Shot, .shot = "3gc-shop"},
+    TourStep{.number = 19, .act = [](C c) { c.Map().DebugShop(++c.tab); }, .then = T::Shot, .shot = "3gd-shop"},
+    TourStep{.number = 19, .act = [](C c) { c.Map().DebugShop(++c.tab); }, .then = T::Shot, .shot = "3ge-shop"},
+    TourStep{.number = 19, .act = [](C c) { c.Map().DebugConfirm(2); }, .then = T::Shot, .shot = "3gf-shop-confirm"},
+    TourStep{.number = 20,
+             .act =
+                 [](C c) {
+                     c.Map().DebugBuy(5);
+                     c.Map().DebugBuy(5);
+                     c.Map().DebugShop(4);
+                 },
+             .then = T::RealSeconds, .seconds = 1.5f},
+    TourStep{.number = 21, .then = T::Shot, .shot = "3gg-trove-after"},
+    TourStep{.number = 22,
+             .act =
+                 [](C c) {
+                     c.Map().DebugShop(-1);
+                     c.Map().DebugVacation(true);
+                 },
+             .then = T::Shot, .shot = "3gh-vacation"},
+    TourStep{.number = 23, .act = [](C c) { c.Map().DebugVacation(false); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 24, .then = T::Shot, .shot = "3gi-away"},
+    TourStep{.number = 25,
+             .act =
+                 [](C) {
+                     Vacation::Cancel();
+                     S().vacationCooldown = 0.0;
+                 },
+             .then = T::GameSeconds, .seconds = 0.3f},
+    TourStep{.number = 26, .then = T::Shot, .shot = "3gj-aura"},
+    TourStep{.number = 27, .act = [](C) { Progress::AddXp(400); }, .then = T::RealSeconds, .seconds = 0.45f},
+    TourStep{.number = 28, .then = T::Shot, .shot = "3h-level-up"},
+    TourStep{.number = 29, .then = T::RealSeconds, .seconds = 3.0f},
+    TourStep{.number = 30, .act = [](C c) { c.Map().DebugSelectNpc(NpcKind::TreasureIsland, 0); }, .then = T::Shot,
+             .shot = "3i-island"},
+    TourStep{.number = 31, .act = [](C c) { c.Map().DebugSelectNpc(NpcKind::PirateHideout, 0); }, .then = T::Shot,
+             .shot = "3j-hideout"},
+    TourStep{.number = 32, .act = [](C c) { c.Map().DebugSelectNpc(NpcKind::Leviathan, 0); }, .then = T::Shot,
+             .shot = "3k-leviathan"},
+    TourStep{.number = 33,
+             .act =
+                 [](C c) {
+                     c.Map().DebugBossRally(0);
+                     Time::SetTimeScale(3.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 7.0f},
+    TourStep{.number = 34, .then = T::Shot, .shot = "3l-boss-fight"},
+    TourStep{.number = 35, .then = T::RealSeconds, .seconds = 12.0f},
+    TourStep{.number = 36,
+             .act =
+                 [](C c) {
+                     Time::SetTimeScale(1.0f);
+                     c.Map().DebugPirates();
+                     Time::SetTimeScale(2.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 9.0f},
+    TourStep{.number = 37, .then = T::Shot, .shot = "3m-pirates"},
+    TourStep{.number = 38, .then = T::RealSeconds, .seconds = 15.0f},
+    TourStep{.number = 39, .act = [](C) { Time::SetTimeScale(1.0f); }, .then = T::Shot, .shot = "3n-after-pirates"},
+    TourStep{.number = 40, .act = [](C c) { c.Map().DebugSelectNpc(NpcKind::Leviathan, 1); }, .then = T::GameSeconds,
+             .seconds = 0.4f},
+    TourStep{.number = 41, .then = T::Shot, .shot = "3w-uncharted"},
+    TourStep{.number = 42, .act = [](C c) { c.Map().DebugViewAll(); }, .then = T::GameSeconds, .seconds = 0.4f},
+    TourStep{.number = 43, .then = T::Shot, .shot = "3x-regions-locked"},
+    TourStep{.number = 44, .act = [](C) { S().captainLevel = 40; }, .then = T::GameSeconds, .seconds = 0.6f},
+    TourStep{.number = 45, .then = T::Shot, .shot = "3x2-regions-open"},
+    TourStep{.number = 46,
+             .act =
+                 [](C c) {
+                     Hints::DebugSeenAll();
+                     c.Map().DebugSelectNpc(NpcKind::Leviathan, 1);
+                 },
+             .then = T::GameSeconds, .seconds = 0.4f},
+    TourStep{.number = 47, .then = T::Shot, .shot = "3y-colossus"},
+    TourStep{.number = 48, .act = [](C c) { c.Map().DebugSelectNpc(NpcKind::Leviathan, 3); }, .then = T::GameSeconds,
+             .seconds = 0.4f},
+    TourStep{.number = 49, .then = T::Shot, .shot = "3y2-maw"},
+    TourStep{.number = 50,
+             .act =
+                 [](C c) {
+                     c.Map().DebugBossRally(2);
+                     Time::SetTimeScale(3.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 7.0f},
+    TourStep{.number = 51, .then = T::Shot, .shot = "3z-wyrm-fight"},
+    TourStep{.number = 52, .then = T::RealSeconds, .seconds = 14.0f},
+    TourStep{.number = 53,
+             .act =
+                 [](C c) {
+                     Time::SetTimeScale(1.0f);
+                     c.Map().DebugDefeatPlaces();
+                     c.Map().DebugShowPlace(NpcKind::TreasureIsland);
+                 },
+             .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 54, .then = T::Shot, .shot = "3o-looted-island"},
+    TourStep{.number = 55, .act = [](C c) { c.Map().DebugShowPlace(NpcKind::PirateHideout); }, .then = T::GameSeconds,
+             .seconds = 0.5f},
+    TourStep{.number = 56, .then = T::Shot, .shot = "3p-ruins"},
+    TourStep{.number = 57, .act = [](C c) { c.Map().DebugShowPlace(NpcKind::Leviathan); }, .then = T::GameSeconds,
+             .seconds = 0.5f},
+    TourStep{.number = 58, .then = T::Shot, .shot = "3q-leviathan-bones"},
+    TourStep{.number = 59, .act = [](C c) { c.Map().DebugSelectNewcomer(); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 60, .then = T::Shot, .shot = "3r-new-captain"},
+    TourStep{.number = 61, .act = [](C c) { c.Map().DebugShop(3); }, .then = T::Shot, .shot = "3s-spells"},
+    TourStep{.number = 62,
+             .act =
+                 [](C c) {
+                     c.Map().DebugShop(-1);
+                     c.Map().DebugEvent(1700);
+                 },
+             .then = T::GameSeconds, .seconds = 0.3f},
+    TourStep{.number = 63, .then = T::Shot, .shot = "3u-event"},
+    TourStep{.number = 64,
+             .act =
+                 [](C c) {
+                     c.Map().DebugEvent(-1);
+                     c.Map().DebugCodex(true);
+                 },
+             .then = T::GameSeconds, .seconds = 0.3f},
+    TourStep{.number = 65, .then = T::Shot, .shot = "3v-codex"},
+    TourStep{.number = 66,
+             .act =
+                 [](C c) {
+                     c.Map().DebugCodex(false);
+                     Hints::DebugShow("reset");
+                 },
+             .then = T::GameSeconds, .seconds = 0.3f},
+    TourStep{.number = 67, .then = T::Shot, .shot = "3t-hint"},
+    TourStep{.number = 68,
+             .act =
+                 [](C c) {
+                     Hints::DebugSeenAll();
+                     c.Map().DebugPlanRallyAndLaunch(1);
+                     Time::SetTimeScale(3.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 6.0f},
+    TourStep{.number = 69, .then = T::Shot, .shot = "4-rally-sailing"},
+    TourStep{.number = 70, .then = T::RealSeconds, .seconds = 8.0f},
+    TourStep{.number = 71, .then = T::Shot, .shot = "5-rally-at-catch"},
+    TourStep{.number = 72,
+             .act =
+                 [](C c) {
+                     Time::SetTimeScale(1.0f);
+                     c.Map().DebugAttackLoneCity();
+                 },
+             .then = T::GameSeconds, .seconds = 1.0f},
+    TourStep{.number = 73, .then = T::Shot, .shot = "6-battle-deploy"},
+    TourStep{.number = 74,
+             .act =
+                 [](C c) {
+                     c.Battle().DebugLaunch();
+                     Time::SetTimeScale(3.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 1.5f},
+    TourStep{.number = 75, .then = T::Shot, .shot = "7-battle-fighting"},
+    TourStep{.number = 76,
+             .act =
+                 [](C c) {
+                     Time::SetTimeScale(1.0f);
+                     S().gold += 3000;
+                     c.app().ShowHarbor();
+                 },
+             .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 77,
+             .act =
+                 [](C c) {
+                     TourScript::LayOutHarbor();
+                     c.app().ShowHarbor();
+                 },
+             .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 78, .then = T::Shot, .shot = "7a-harbor-editor"},
+    TourStep{.number = 79,
+             .act =
+                 [](C c) {
+                     c.app().ShowWorld();
+                     for (int i = 0; i <= 8; ++i) c.Defense().AddRaider(static_cast<UnitType>(i % 3), 1.0f);
+                     c.Defense().RaidDelivered();
+                     c.Map().DebugPopup(static_cast<int>(WorldMap::Popup::None));
+                 },
+             .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 80, .then = T::Shot, .shot = "7b-harbor-banner"},
+    TourStep{.number = 81,
+             .act =
+                 [](C c) {
+                     c.app().WatchHarbor();
+                     Time::SetTimeScale(2.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 3.0f},
+    TourStep{.number = 82, .then = T::Shot, .shot = "7c-harbor-defense"},
+    TourStep{.number = 83, .then = T::RealSeconds, .seconds = 25.0f},
+    TourStep{.number = 84, .act = [](C) { Time::SetTimeScale(1.0f); }, .then = T::Shot, .shot = "7d-harbor-result"},
+    TourStep{.number = 85, .act = [](C c) { c.app().ShowWorld(); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 86, .act = [](C c) { c.app().ShowTides(); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 87, .then = T::Shot, .shot = "8-tide-menu"},
+    TourStep{.number = 88, .act = [](C c) { c.Tides().DebugStartEndless(); }, .then = T::GameSeconds, .seconds = 4.0f},
+    TourStep{.number = 89, .then = T::Shot, .shot = "9-tide-run"},
+    TourStep{.number = 90, .act = [](C c) { c.Tides().DebugOfferBlessings(); }, .then = T::RealSeconds, .seconds = 0.4f},
+    TourStep{.number = 91, .then = T::Shot, .shot = "9a-tide-blessing"},
+    TourStep{.number = 92,
+             .act =
+                 [](C c) {
+                     c.Tides().DebugTakeFirstBlessing();
+                     c.Tides().DebugTideBoss(0);
+                     Time::SetTimeScale(2.0f);
+                 },
+             .then = T::RealSeconds, .seconds = 5.0f},
+    TourStep{.number = 93, .then = T::Shot, .shot = "9b-tide-boss"},
+    TourStep{.number = 94,
+             .act =
+                 [](C c) {
+                     Time::SetTimeScale(1.0f);
+                     c.Tides().DebugEndRun();
+                 },
+             .then = T::RealSeconds, .seconds = 0.4f},
+    TourStep{.number = 95, .then = T::Shot, .shot = "9c-tide-results"},
+    TourStep{.number = 96, .act = [](C c) { c.Tides().DebugStartDaily(); }, .then = T::RealSeconds, .seconds = 1.0f},
+    TourStep{.number = 97, .act = [](C c) { c.Tides().DebugTakeFirstBlessing(); }, .then = T::GameSeconds, .seconds = 3.0f},
+    TourStep{.number = 98, .then = T::Shot, .shot = "9d-daily-tide"},
+    TourStep{.number = 99, .then = T::Quit},
+};
+
+// Step 77's harbour: reefs around the two side gates and across the middle,
+// a Cannon and a Harpoon behind them.
+struct HarborPiecePlan {
+    TowerType type;
+    Cell cell;
+};
+constexpr std::array<HarborPiecePlan, 14> Harbor77{{
+    {TowerType::Reef, {2, 3}},   {TowerType::Reef, {2, 4}},   {TowerType::Reef, {2, 5}},    {TowerType::Reef, {12, 3}},
+    {TowerType::Reef, {12, 4}},  {TowerType::Reef, {12, 5}},  {TowerType::Reef, {6, 1}},    {TowerType::Reef, {7, 1}},
+    {TowerType::Reef, {8, 1}},   {TowerType::Reef, {6, 7}},   {TowerType::Reef, {7, 7}},    {TowerType::Reef, {8, 7}},
+    {TowerType::Cannon, {4, 4}}, {TowerType::Harpoon, {10, 2}},
+}};
+
+}  // namespace
+
+WorldMap& TourContext::Map() const { return Need(app_.world, "the world map"); }
+CityView& TourContext::City() const { return Need(app_.city, "the city view"); }
+CityBattle& TourContext::Battle() const { return Need(app_.battle, "the city battle"); }
+CityBattle& TourContext::Defense() const { return Need(app_.Defense, "the harbour defence"); }
+GameManager& TourContext::Tides() const { return Need(app_.tides, "the Tides mode"); }
+
+std::span<const TourStep> TourScript::Steps() { return Script; }
+
+void TourScript::LayOutHarbor() {
+    CityData& me = Need(WorldData::Player(), "the player's city");
+    for (const auto& piece : Harbor77) Harbor::Build(me, piece.cell, Defs::Tower(piece.type));
+    Log::Info("[DevShots] harbor pieces: " + std::to_string(me.harbor.size()) + " (reefs " +
+              std::to_string(Harbor::Reefs(me.harbor)) + ", towers " + std::to_string(Harbor::Towers(me.harbor)) + ")");
+}
+
+}  // namespace qv
