@@ -1,0 +1,212 @@
+// The screenshot tour: its script as data, a whole run of the real game on the
+// virtual clock (order and timing of the shots), and the ways it fails.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app.h"
+#include "app/hints.h"
+#include "app/sea_shimmer.h"
+#include "app/sprite_factory.h"
+#include "app/start_screen.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/gui.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/tasks.h"
+#include "platform/time.h"
+#include "tour/dev_shots.h"
+#include "tour/tour_script.h"
+#include "world/world_data.h"
+#include "worldmap/world_map.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ShotNames() {
+    std::vector<std::string> names;
+    for (const auto& step : TourScript::Steps()) {
+        if (step.then == TourThen::Shot) names.emplace_back(step.shot);
+    }
+    return names;
+}
+
+TEST(TourScript, FiftyEightDistinctShotsFromTheStartScreenToTheDailyTide) {
+    const auto names = ShotNames();
+    ASSERT_EQ(names.size(), 58u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 58u);
+    EXPECT_EQ(names.front(), "0-start-screen");
+    EXPECT_EQ(names.back(), "9d-daily-tide");
+    // The shop shots stand between the chest and the confirmation.
+    const std::vector<std::string> shop = {"3g-chest", "3ga-shop", "3gb-shop", "3gc-shop",
+                                           "3gd-shop", "3ge-shop", "3gf-shop-confirm"};
+    auto at = std::find(names.begin(), names.end(), shop.front());
+    ASSERT_NE(at, names.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(shop.size())), shop);
+}
+
+TEST(TourScript, StepsRunInTheirNumberingAndTheRealWaitsAddUpTo119Seconds) {
+    int last = -1;
+    float real = 0.0f;
+    for (const auto& step : TourScript::Steps()) {
+        EXPECT_GE(step.number, last);
+        last = step.number;
+        if (step.then == TourThen::RealSeconds) real += step.seconds;
+    }
+    EXPECT_EQ(last, 99);
+    EXPECT_EQ(TourScript::Steps().back().then, TourThen::Quit);
+    // 1.5 + 0.45 + 3 + 7 + 12 + 9 + 15 + 7 + 14 + 6 + 8 + 1.5 + 3 + 25 + 0.4 + 5 + 0.4 + 1
+    EXPECT_NEAR(real, 119.25f, 1e-4f);
+}
+
+TEST(TourScript, WithoutTheSwitchOrWithItLastThereIsNoTour) {
+    EXPECT_FALSE(DevShots::FolderIn({"quillaven"}));
+    EXPECT_FALSE(DevShots::FolderIn({"quillaven", "-qshots"}));
+    EXPECT_EQ(DevShots::FolderIn({"quillaven", "x", "-qshots", "out", "y"}), std::optional<std::string>("out"));
+    // The tour's store is inside its own folder, never the player's.
+    EXPECT_EQ(DevShots::StoreFor("out"), (fs::path("out") / ".store").string());
+}
+
+// The whole game booted in-process with the tour's switch, on the virtual clock.
+class TourRun : public ::testing::Test {
+protected:
+    static constexpr double FrameStep = 1.0 / 30.0;
+
+    void SetUp() override {
+        Clock::UseVirtual(1.7e9, FrameStep);
+        Prefs::OpenInMemory();
+        Prefs::SetString("player.key", "kept");
+        base = fs::path(::testing::TempDir()) / ("qv_tour_" + std::to_string(::getpid()));
+        fs::remove_all(base);
+        SpriteFactory::Reset((base / "no_art").string());
+        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        Gui::Install();
+        Log::SetQuiet(true);
+        DevShots::exitStatus = 0;
+    }
+    void TearDown() override {
+        engine.reset();
+        DevShots::ShotObserver = nullptr;
+        DevShots::CaptureOverride = nullptr;
+        DevShots::exitStatus = 0;
+        Music::SetRenderer(nullptr);
+        Sound::Reset();
+        WorldData::Reset();
+        StartScreen::Showing = false;
+        Hints::OnMap = false;
+        SeaShimmer::Area.reset();
+        SpriteFactory::Reset();
+        Time::SetTimeScale(1.0f);
+        Log::SetQuiet(false);
+        fs::remove_all(base);
+    }
+    void Boot(const std::string& folder) {
+        EngineOptions options;
+        options.args = {"quillaven", "-qshots", folder};
+        engine = std::make_unique<Engine>(options);
+        App::Boot();
+        ASSERT_NE(App::I, nullptr);
+    }
+    // Steps until the tour quits the game; false when it did not within maxFrames.
+    bool RunToQuit(int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            engine->Step();
+            if (Application::IsQuitting()) return true;
+        }
+        return false;
+    }
+    fs::path base;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaits) {
+    std::vector<std::pair<std::string, double>> shots;
+    DevShots::ShotObserver = [&](std::string_view name, double real) { shots.emplace_back(name, real); };
+    DevShots::CaptureOverride = [](const std::string&) { return true; };
+    Boot((base / "shots").string());
+    ASSERT_TRUE(RunToQuit(20000));
+    EXPECT_EQ(DevShots::exitStatus, 0);
+
+    std::vector<std::string> names;
+    for (const auto& s : shots) names.push_back(s.first);
+    EXPECT_EQ(names, ShotNames());
+
+    // Between two shots at least the real waits of the script pass, plus the
+    // half second after every shot (one frame of slack for the end-of-frame waits).
+    std::vector<double> realBefore;  // real-second waits before each shot
+    double pending = 0.0;
+    for (const auto& step : TourScript::Steps()) {
+        if (step.then == TourThen::RealSeconds) pending += step.seconds;
+        if (step.then == TourThen::Shot) {
+            realBefore.push_back(pending);
+            pending = 0.0;
+        }
+    }
+    ASSERT_EQ(realBefore.size(), shots.size());
+    for (size_t i = 1; i < shots.size(); ++i) {
+        const double gap = shots[i].second - shots[i - 1].second;
+        EXPECT_GE(gap + 1e-6, TourScript::AfterShot + realBefore[i]) << shots[i].first;
+    }
+    // The tour's store held none of what was stored before it.
+    EXPECT_FALSE(Prefs::HasKey("player.key"));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST_F(TourRun, AMissingScreenEndsTheTourWithAnError) {
+    DevShots::CaptureOverride = [](const std::string&) { return true; };
+    Boot((base / "shots").string());
+    // As if the game had no world map: the very first step needs it. (The
+    // map itself still runs; only the tour's way to it is gone.)
+    WorldMap* map = App::I->world;
+    App::I->world = nullptr;
+    LogCapture log;
+    ASSERT_TRUE(RunToQuit(200));
+    App::I->world = map;
+    EXPECT_EQ(DevShots::exitStatus, 1);
+    std::vector<std::string> errors;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Exception) errors.push_back(line.text);
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("step 0"), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find("world map"), std::string::npos) << errors.back();
+}
+
+TEST_F(TourRun, AShotThatCannotBeWrittenEndsTheTour) {
+    int tries = 0;
+    DevShots::CaptureOverride = [&](const std::string&) {
+        ++tries;
+        return false;
+    };
+    Boot((base / "shots").string());
+    ASSERT_TRUE(RunToQuit(2000));
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(DevShots::exitStatus, 1);
+}
+
+TEST_F(TourRun, AFolderThatCannotBeMadeEndsTheTour) {
+    fs::create_directories(base);
+    { std::ofstream(base / "file") << "not a folder"; }
+    DevShots::CaptureOverride = [](const std::string&) { return true; };
+    Boot((base / "file" / "shots").string());
+    ASSERT_TRUE(RunToQuit(200));
+    EXPECT_EQ(DevShots::exitStatus, 1);
+}
+
+}  // namespace
+}  // namespace qv
