@@ -162,6 +162,17 @@ TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaits) {
         const double gap = shots[i].second - shots[i - 1].second;
         EXPECT_GE(gap + 1e-6, TourScript::AfterShot + realBefore[i]) << shots[i].first;
     }
+    // Every picture the game asked for on the way has a row in the art table:
+    // drawn, or left out on purpose.
+    std::set<std::string> rows;
+    std::ifstream table(std::string(QV_SOURCE_DIR) + "/assets/art.tsv");
+    for (std::string line; std::getline(table, line);) {
+        if (!line.empty() && line[0] != '#') rows.insert(line.substr(0, line.find('\t')));
+    }
+    const auto looked = SpriteFactory::LookedUp();
+    EXPECT_GT(looked.size(), 60u);
+    for (const auto& name : looked) EXPECT_TRUE(rows.count(name)) << "no row in assets/art.tsv for " << name;
+
     // The tour's store held none of what was stored before it.
     EXPECT_FALSE(Prefs::HasKey("player.key"));
     EXPECT_EQ(Time::TimeScale(), 1.0f);
