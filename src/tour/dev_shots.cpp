@@ -66,6 +66,10 @@ Routine DevShots::Script() {
         Fail("the folder " + folder + " could not be made");
         co_return;
     }
+    if (!App::I) {
+        Fail("the tour needs the game, which has not started");
+        co_return;
+    }
     TourContext context(*App::I);
     for (const TourStep& step : TourScript::Steps()) {
         try {

@@ -237,7 +237,8 @@ protected:
 
 TEST_F(OnlineTourTest, TheTourSignsInWithItsIdAndLeavesThePlayersStoreAlone) {
     Start({"-qshots", (std::filesystem::path(::testing::TempDir()) / "online-tour").string()});
-    screen->host->AddComponent<DevShots>();
+    // The tour is there, as after start-up, but its script stays still.
+    screen->host->AddComponent<DevShots>()->SetEnabled(false);
     const std::string playerId = "qv-0123456789abcdef0123456789abcdef";
     const auto tokens = server->GrantTokens("user-3", kStart + 7200, kStart + 86400);
     StoreSession(playerId, tokens);
