@@ -104,6 +104,12 @@ void ReadStoredTokens(const DeviceIdentity& device, std::string& token, std::str
     }
     token = *t;
     refresh = *r;
+    // Found in the clear (an older store): sealed for this device id from now on.
+    const bool clearToken = !token.empty() && !SecureStore::IsSealed(Online::TokenKey);
+    const bool clearRefresh = !refresh.empty() && !SecureStore::IsSealed(Online::RefreshKey);
+    if (clearToken) SecureStore::Put(Online::TokenKey, token, device.id);
+    if (clearRefresh) SecureStore::Put(Online::RefreshKey, refresh, device.id);
+    if (clearToken || clearRefresh) Prefs::Save();
 }
 
 // Signs the device in anew and stores the session.

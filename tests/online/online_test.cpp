@@ -226,6 +226,11 @@ TEST_F(OnlineTest, UnsealedCredentialsAreReadAndTheDeviceIdIsSealed) {
     EXPECT_EQ(Online::UserId(), "user-4");
     EXPECT_TRUE(SecureStore::IsSealed(Online::DeviceIdKey));
     EXPECT_EQ(SecureStore::Get(Online::DeviceIdKey), id);
+    // The tokens, used unchanged, do not stay in the clear either.
+    EXPECT_TRUE(SecureStore::IsSealed(Online::TokenKey));
+    EXPECT_TRUE(SecureStore::IsSealed(Online::RefreshKey));
+    EXPECT_EQ(SecureStore::Get(Online::TokenKey, id), tokens.first);
+    EXPECT_EQ(SecureStore::Get(Online::RefreshKey, id), tokens.second);
 }
 
 // --- The tour's device id.
