@@ -249,8 +249,10 @@ public:
 // the process ends with the routine's status and nothing left to trip over.
 TEST(EngineDisplayLost, QuitsWithTheSaveAndTheExitRoutinesStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // One name for the parent and the child (which runs this test anew).
-    const std::string folder = (std::filesystem::temp_directory_path() / ("qv-display-lost-" + std::to_string(getuid()))).string();
+    // One name for the parent and the child (which runs this test anew), and
+    // none shared with another run of the suite at the same time.
+    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
+    const std::string folder = (std::filesystem::temp_directory_path() / ("qv-display-lost-" + std::to_string(parent))).string();
     if (!testing::internal::InDeathTestChild()) std::filesystem::remove_all(folder);
     EXPECT_EXIT(
         {
