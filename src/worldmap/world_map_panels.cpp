@@ -220,9 +220,9 @@ void WorldMap::DrawBottom(float bar) {
                                      : strong   ? std::string("New captain")
                                                 : std::string("Attack");
             if (Ui::IconBtn(row.Right(1), icon, text, open && !same && !shielded && !strong)) {
-                const CityData copy = t;  // the battle gets its own copy of the target
+                // The world's own city: the battle shields it after a win.
                 Select(Sel::None);
-                ShowBattle(copy);
+                ShowBattle(t);
                 return;
             }
             break;
@@ -332,9 +332,9 @@ void WorldMap::DrawNpcPanel(const Rect& panel, float bar) {
             } else {
                 Info(info, "icon_pirate", title, fmt::Sub("{0} towers \u00b7 DOUBLE loot", {Int(f.TowerCount())}));
                 if (Ui::IconBtn(action, "icon_attack", "Attack")) {
-                    const CityData copy = f;
+                    // The world's own fort: a win leaves it in ruins while it rebuilds.
                     Select(Sel::None);
-                    ShowBattle(copy);
+                    ShowBattle(f);
                     return;
                 }
             }

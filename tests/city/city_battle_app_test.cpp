@@ -1,0 +1,111 @@
+// The city battle inside the whole game: an attack chosen on the map's panels
+// fights the world's own city or hideout, so a win shields that place.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/app.h"
+#include "app/hints.h"
+#include "app/sea_shimmer.h"
+#include "app/start_screen.h"
+#include "app/tutorial.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "city/city_battle.h"
+#include "platform/tasks.h"
+#include "support/engine_rig.h"
+#include "support/gui_rig.h"
+#include "support/screen_rig.h"
+#include "world/regions.h"
+#include "world/world_data.h"
+#include "worldmap/world_map.h"
+
+namespace qv::test {
+namespace {
+
+class CityBattleInTheGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareScreen("qv_city_battle_app_art");
+        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        rig = std::make_unique<EngineRig>();
+        App::Boot();
+        ASSERT_NE(App::I, nullptr);
+        if (StartScreen::Showing) StartScreen::DebugContinue();
+        Tutorial::DebugSkip();
+        Hints::DebugSeenAll();
+        rig->Step(3);
+    }
+    void TearDown() override {
+        rig.reset();
+        Music::SetRenderer(nullptr);
+        Sound::Reset();
+        WorldData::Reset();
+        StartScreen::Showing = false;
+        Hints::OnMap = false;
+        SeaShimmer::Area.reset();
+    }
+    // Launches the home army and brings the Fortress down.
+    void WinTheAttack() {
+        CityBattle& battle = *App::I->battle;
+        ASSERT_TRUE(battle.Enabled());
+        ASSERT_EQ(battle.mode, CityBattle::Mode::Attack);
+        battle.Launch();
+        rig->Step();
+        battle.hqHp = 0.0f;
+        rig->Step(2);
+        ASSERT_EQ(battle.phase, CityBattle::Phase::Done);
+        ASSERT_GT(battle.lootGold, 0);
+    }
+
+    std::unique_ptr<EngineRig> rig;
+};
+
+TEST_F(CityBattleInTheGame, ARivalCityAttackedFromThePanelIsShieldedAfterTheWin) {
+    WorldSave& s = *WorldData::S;
+    const CityData* me = WorldData::Player();
+    int target = -1;
+    for (int i = 0; i < static_cast<int>(s.cities.size()) && target < 0; ++i) {
+        const CityData& t = s.cities[static_cast<std::size_t>(i)];
+        if (!t.isPlayer && t.clan != me->clan && Regions::Unlocked(Regions::Of(t))) target = i;
+    }
+    ASSERT_GE(target, 0);
+    CityData& city = s.cities[static_cast<std::size_t>(target)];
+    city.shieldUntil = 0.0;
+    city.newUntil = 0.0;
+    s.army = {5, 0, 0};
+    App::I->world->selCity = target;
+    App::I->world->sel = WorldMap::Sel::City;
+    rig->Step(2);
+    ASSERT_TRUE(Click("Attack"));
+    rig->Step(2);
+    EXPECT_EQ(App::I->battle->Target(), &city);
+    WinTheAttack();
+    // Four hours of shield (no sea event on the rig's date).
+    EXPECT_NEAR(city.shieldUntil, WorldData::Now() + 14400.0, 0.5);  // the win was a frame ago
+}
+
+TEST_F(CityBattleInTheGame, AHideoutAttackedFromThePanelLiesInRuinsAfterTheWin) {
+    WorldSave& s = *WorldData::S;
+    int hideout = -1;
+    for (int i = 0; i < static_cast<int>(s.npcs.size()) && hideout < 0; ++i) {
+        const NpcData& n = s.npcs[static_cast<std::size_t>(i)];
+        if (n.kind == NpcKind::PirateHideout && n.fort && Regions::Unlocked(Regions::Of(n))) hideout = i;
+    }
+    ASSERT_GE(hideout, 0);
+    NpcData& n = s.npcs[static_cast<std::size_t>(hideout)];
+    n.fort->shieldUntil = 0.0;
+    s.army = {5, 0, 0};
+    App::I->world->selNpc = hideout;
+    App::I->world->sel = WorldMap::Sel::Npc;
+    rig->Step(2);
+    ASSERT_TRUE(Click("Attack"));
+    rig->Step(2);
+    EXPECT_EQ(App::I->battle->Target(), &*n.fort);
+    WinTheAttack();
+    // Six hours in ruins (no sea event on the rig's date).
+    EXPECT_NEAR(n.fort->shieldUntil, WorldData::Now() + 21600.0, 0.5);
+}
+
+}  // namespace
+}  // namespace qv::test
