@@ -106,6 +106,26 @@ TEST_F(CityAttack, LaunchMovesTheShipsToSeaAndRemovesTheRoutePreview) {
     EXPECT_NE(rig.battle->root->FindChild("Gate"), nullptr);
 }
 
+TEST_F(CityAttack, TheCountButtonsKeepTheChoiceWithinTheHomeArmy) {
+    CityRig::SetArmy(25, 4, 0);
+    Open(CityRig::Rival());
+    rig.rig->Step();
+    // The first row is the boats': each press, then the boats and the krakens chosen.
+    struct Press {
+        const char* button;
+        int boats;
+    };
+    const Press presses[] = {{"0", 0},   {"<b>+10</b>", 10}, {"<b>+10</b>", 20}, {"<b>+10</b>", 25},
+                             {"<b>-10</b>", 15}, {"All", 25}, {"0", 0}, {"<b>-10</b>", 0}};
+    for (const Press& p : presses) {
+        ASSERT_TRUE(test::Click(p.button)) << p.button;
+        rig.rig->Step(2);
+        EXPECT_EQ(rig.battle->send[0], p.boats) << p.button;
+        EXPECT_EQ(rig.battle->send[1], 4) << p.button;
+    }
+    EXPECT_NE(test::FindDrawn("Attack  (4)"), nullptr);
+}
+
 TEST_F(CityAttack, AllGatesShareOneRotationThatGoesOnAcrossAttacks) {
     rig.battle->gateIndex = 0;
     CityRig::SetArmy(2, 0, 1);
@@ -164,8 +184,9 @@ TEST_F(CityAttack, RetreatSendsQueuedAndSailingShipsHome) {
     EXPECT_EQ(CityRig::Army(), (std::array<int, 3>{10, 0, 1}));
     EXPECT_EQ(WorldData::Away, (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(rig.battle->lootGold, 0);
-    EXPECT_EQ(rig.battle->resultText.substr(0, rig.battle->resultText.find('\n')),
-              "Your attack on " + CityRig::Rival().name + " was beaten back.");
+    const std::string hp = std::to_string(80 * CityBattle::HqLevel(CityRig::Rival()));
+    EXPECT_EQ(rig.battle->resultText, "Your attack on " + CityRig::Rival().name + " was beaten back.\nFortress left at " + hp +
+                                          "/" + hp + ".\n\nLost: Boats 0  Krakens 0  Sirens 0\nCame home: Boats 10  Krakens 0  Sirens 1");
     // After a loss there is no advert to offer: one "Map" button.
     rig.rig->Step();
     EXPECT_EQ(test::FindDrawn("Watch ad: double loot"), nullptr);
@@ -193,8 +214,9 @@ TEST_F(CityAttack, AFallenFortressWinsWithShipsStillQueuedAndCountsThemHome) {
     EXPECT_EQ(WorldData::Away, (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(WorldData::S->gold, goldBefore + loot.gold);
     EXPECT_GT(city.shieldUntil, WorldData::Now());
-    EXPECT_EQ(rig.battle->resultText.substr(0, rig.battle->resultText.find('\n')),
-              "VICTORY! " + city.name + "'s Fortress has fallen.");
+    EXPECT_EQ(rig.battle->resultText, "VICTORY! " + city.name + "'s Fortress has fallen.\n+" + std::to_string(loot.gold) +
+                                          " gold   +" + std::to_string(loot.pearls) +
+                                          " Pearls\n\nLost: Boats 1  Krakens 0  Sirens 0\nCame home: Boats 5  Krakens 0  Sirens 0");
     // Finish runs once per attack.
     rig.battle->Finish(true);
     EXPECT_EQ(WorldData::S->gold, goldBefore + loot.gold);
@@ -355,6 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
         LootCase{"ghost_fleet_city", -1, 0, 1, {1}, {}, 2, {465, 4}},
         // The battle loot factor leaves forts alone: 250 x 2 = 500, 2 Pearls.
         LootCase{"ghost_fleet_fort", -2, 0, 1, {}, {}, 2, {500, 2}},
+        // Ghost fleet in region 1, each product rounded on its own: 310 -> 465 -> 697.5 -> 698;
+        // Pearls 3 x 1.5 = 4.5 -> 4, then x 1.25 = 5 (one rounding of 5.625 would give 6).
+        LootCase{"ghost_fleet_in_the_coral_rounds_twice", -1, 1, 1, {1}, {}, 2, {698, 5}},
         // Storm week (hideout loot x1.5): u = 1: 620 x 1.5 = 930; 2 x 1.5 = 3.
         LootCase{"storm_week_fort", -2, 0, 1, {1}, {}, 1, {930, 3}},
         // A Fortress level out of range counts as 3: 750 gold, 9 Pearls.
