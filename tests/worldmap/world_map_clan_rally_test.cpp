@@ -12,6 +12,7 @@
 #include "battle/sea_field.h"
 #include "map_fixture.h"
 #include "platform/clock.h"
+#include "world/events.h"
 #include "world/regions.h"
 #include "world/world_data.h"
 #include "worldmap/world_map_rally.h"
@@ -232,6 +233,42 @@ TEST_F(ClanRallyTest, ClanmatesDonateEightToTwentyShipsAndSayItOnlyToAPlayerWhoT
     ASSERT_EQ(r.MineTotal(), 3);
     m.map->ClanmateDonates(r);
     EXPECT_TRUE(FloatedByAClanmate());
+}
+
+// --- The end of a pirate raid.
+
+TEST_F(ClanRallyTest, ARaidWithShipsInTheHarbourSaysHowManySlippedInAndEarnsNoPoints) {
+    auto r = std::make_unique<Rally>();
+    r->pirates = true;
+    r->friendly = false;
+    r->pool = {9, 0, 0};
+    r->arrived = 3;
+    r->sunk = 6;
+    r->launched = true;
+    m.map->pirates = std::move(r);
+    Events::Sync();
+    const int points = WorldData::S->eventPoints;
+    m.map->EndRally(m.map->pirates.get());
+    EXPECT_FALSE(m.map->pirates);
+    EXPECT_EQ(m.map->message,
+              "3 pirates slipped into your harbor! Tap the eye on the banner to watch your harbor defenses.");
+    EXPECT_EQ(WorldData::S->eventPoints, points);  // no points for repelled pirates
+}
+
+TEST_F(ClanRallyTest, ARaidAllSunkEarnsTheRepelledPoints) {
+    auto r = std::make_unique<Rally>();
+    r->pirates = true;
+    r->pool = {5, 0, 0};
+    r->sunk = 5;
+    r->launched = true;
+    m.map->pirates = std::move(r);
+    Events::Sync();
+    const int points = WorldData::S->eventPoints;
+    m.map->EndRally(m.map->pirates.get());
+    EXPECT_EQ(m.map->message, "Pirates beaten off! All 5 pirate ships sunk. Your bounty is in the bank.");
+    // 15 points for repelled pirates, twice that in a week that features them.
+    const int want = Events::Current().featured == EventAction::PiratesRepelled ? 30 : 15;
+    EXPECT_EQ(WorldData::S->eventPoints - points, want);
 }
 
 // --- The entry cell when the leader's harbour has no way to the target.
