@@ -335,7 +335,9 @@ void WorldMap::DrawEvent(float bar) {
         Gui::Label(Rect{tx, ty + 0.02f * bar, tw, 0.3f * bar}, "<b>" + fmt::N0(M[static_cast<std::size_t>(k)]) + "</b> pts", small);
         Ui::Icon(Rect{tx + tw / 2.0f - 0.3f * bar, ty + 0.3f * bar, 0.6f * bar, 0.6f * bar}, Events::MilestoneIcon(k),
                  claimed ? 0.45f : 1.0f);
-        Gui::Label(Rect{tx + 0.05f * bar, ty + 0.9f * bar, tw - 0.1f * bar, 0.35f * bar}, Events::MilestoneText(k), small);
+        const Rect tr{tx + 0.05f * bar, ty + 0.9f * bar, tw - 0.1f * bar, 0.35f * bar};
+        const std::string reward = Events::MilestoneText(k);
+        Gui::Label(tr, reward, StyleExtensions::FitLine(small, reward, tr.width));
         const Rect b{tx + 0.15f * bar, ty + 1.3f * bar, tw - 0.3f * bar, 0.38f * bar};
         if (claimed) {
             Gui::Label(b, "Claimed", small);
@@ -409,9 +411,10 @@ void WorldMap::DrawCodex(float bar) {
                   complete ? Color{1.0f, 0.85f, 0.3f, 1.0f} : Color{0.2f, 0.45f, 0.55f, 1.0f});
         Gui::Label(Rect{rx + 0.15f * bar, ry + 0.02f * bar, 3.6f * bar, 0.5f * rh},
                    fmt::Sub("<b>{0}</b>  {1}/{2}", {set.name, Int(count), Int(Relics::PerSet)}), Ui::Small());
-        Gui::Label(Rect{rx + 0.15f * bar, ry + 0.48f * rh, 3.6f * bar, 0.5f * rh},
-                   complete ? "<color=#9ff7c8>" + std::string(set.bonus) + "</color>" : "Set bonus: " + std::string(set.bonus),
-                   Ui::Small());
+        const std::string bonus =
+            complete ? "<color=#9ff7c8>" + std::string(set.bonus) + "</color>" : "Set bonus: " + std::string(set.bonus);
+        Gui::Label(Rect{rx + 0.15f * bar, ry + 0.48f * rh, 3.6f * bar, 0.5f * rh}, bonus,
+                   StyleExtensions::FitLine(Ui::Small(), bonus, 3.6f * bar));
         const float s = 0.86f * rh;
         const float px = rx + 3.6f * bar + 0.2f * bar;
         for (int j = 0; j < Relics::PerSet; ++j) {

@@ -31,6 +31,10 @@ const DrawItem* FindLabel(std::string_view text, const DrawList& list = DrawList
 // Either of the above, the button first.
 const DrawItem* FindDrawn(std::string_view text, const DrawList& list = DrawList::Last());
 
+// True when the frame drew text and every piece of it lies inside its
+// label's rect (1 px of slack): nothing of it spills or is cut off.
+bool TextFits(std::string_view text, const DrawList& list = DrawList::Last());
+
 // Centre of the item's GUI rect through its GUI matrix, in GUI pixels (y down).
 Vec2 GuiCenter(const DrawItem& item);
 // GUI pixels (y down) <-> screen pixels (y up).

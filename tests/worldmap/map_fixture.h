@@ -41,13 +41,15 @@ struct MapSetup {
     // False: today's daily treasure counts as taken, so Show opens no popup
     // over the sea the test wants to reach.
     bool dailyWaiting = false;
+    // True: the game's font is opened, for tests of how text fits its boxes.
+    bool font = false;
 };
 
-// No font opened: the map's tests lay text out without one.
+// No font opened unless asked: most of the map's tests lay text out without one.
 class MapRig : public ScreenRig {
 public:
     explicit MapRig(MapSetup setup = {})
-        : ScreenRig({.artFolder = "qv_worldmap_no_art", .loadFont = false, .seed = 7, .rig = Options(setup)}) {
+        : ScreenRig({.artFolder = "qv_worldmap_no_art", .loadFont = setup.font, .seed = 7, .rig = Options(setup)}) {
         StartScreen::Showing = false;
         Shop::ResetSession();
         if (!setup.dailyWaiting) WorldData::S->lastDailyDay = Progress::Today();

@@ -18,6 +18,7 @@
 #include "world/events.h"
 #include "world/player_wallet.h"
 #include "world/progress.h"
+#include "world/relics.h"
 #include "world/shop.h"
 #include "world/vacation.h"
 #include "world/world_save.h"
@@ -470,6 +471,32 @@ TEST(WorldMapPopups, EventMilestonesClaimOnceAndSpellsSayTheyWereAdded) {
     m.rig->Step(2);
     EXPECT_EQ(WorldData::S->spells[static_cast<std::size_t>(Spell::ResetMinor)], minor + 1);
     EXPECT_EQ(spellAdded(), 1);
+}
+
+// The reward names and set bonuses sit in fixed one-line boxes; with the real
+// font a long one must shrink to fit, not wrap into a second line that the box
+// cuts off. Checked at the usual window and at a narrow one.
+TEST(WorldMapPopups, MilestoneRewardsAndSetBonusesFitTheirBoxes) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{900, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        MapRig m({.width = w, .height = h, .font = true});
+        m.map->DebugEvent(0);
+        m.rig->Step(2);
+        ASSERT_EQ(m.map->popup, WorldMap::Popup::Event);
+        for (int k = 0; k < static_cast<int>(Events::Milestones.size()); ++k) {
+            EXPECT_TRUE(test::TextFits(Events::MilestoneText(k))) << Events::MilestoneText(k);
+        }
+        m.map->popup = WorldMap::Popup::None;
+        m.map->DebugCodex(true);
+        m.rig->Step(2);
+        ASSERT_EQ(m.map->popup, WorldMap::Popup::Codex);
+        for (int k = 0; k < static_cast<int>(Relics::Sets.size()); ++k) {
+            const std::string name(Relics::Sets[static_cast<std::size_t>(k)].bonus);
+            const std::string bonus =
+                Relics::Count(k) == Relics::PerSet ? "<color=#9ff7c8>" + name + "</color>" : "Set bonus: " + name;
+            EXPECT_TRUE(test::TextFits(bonus)) << bonus;
+        }
+    }
 }
 
 TEST(WorldMapPopups, TheEventShopSpendsPointsAndShowsWhatIsSoldOut) {
