@@ -11,6 +11,8 @@
 #include "app/tutorial.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "battle/enemy.h"
+#include "battle/sea_field.h"
 #include "city/city_battle.h"
 #include "platform/tasks.h"
 #include "support/engine_rig.h"
@@ -105,6 +107,38 @@ TEST_F(CityBattleInTheGame, AHideoutAttackedFromThePanelLiesInRuinsAfterTheWin) 
     WinTheAttack();
     // Six hours in ruins (no sea event on the rig's date).
     EXPECT_NEAR(n.fort->shieldUntil, WorldData::Now() + 21600.0, 0.5);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(CityBattleInTheGame, AWatchedRaidLeftForTheMapFightsOnAndIsAnnouncedThere) {
+    App& app = *App::I;
+    CityBattle& defense = *app.Defense;
+    defense.AddRaider(UnitType::Boat, 1.0f);
+    app.WatchHarbor();
+    rig->Step(2);
+    ASSERT_TRUE(defense.visible);
+    ASSERT_NE(defense.field, nullptr);
+    ASSERT_EQ(defense.field->Enemies().size(), 1u);
+
+    app.ShowWorld();
+    rig->Step();
+    EXPECT_FALSE(defense.visible);
+    EXPECT_TRUE(defense.Defending());
+    EXPECT_TRUE(app.world->Enabled());
+
+    defense.RaidDelivered();
+    for (const Handle<Enemy>& h : defense.field->Enemies()) {
+        if (Enemy* e = h.Get()) e->TakeDamage(1e6f);
+    }
+    rig->Step(2);
+    EXPECT_FALSE(defense.Enabled());
+    // Boat bounty 6.
+    EXPECT_EQ(app.world->message, "Your harbor held! All 1 pirates that got in were sunk (+6 gold bounty).");
 }
 
 }  // namespace
