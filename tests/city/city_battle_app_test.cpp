@@ -14,6 +14,7 @@
 #include "battle/enemy.h"
 #include "battle/sea_field.h"
 #include "city/city_battle.h"
+#include "city/city_view.h"
 #include "platform/tasks.h"
 #include "support/engine_rig.h"
 #include "support/gui_rig.h"
@@ -139,6 +140,26 @@ TEST_F(CityBattleInTheGame, AWatchedRaidLeftForTheMapFightsOnAndIsAnnouncedThere
     EXPECT_FALSE(defense.Enabled());
     // Boat bounty 6.
     EXPECT_EQ(app.world->message, "Your harbor held! All 1 pirates that got in were sunk (+6 gold bounty).");
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(CityBattleInTheGame, TheEditorsCityButtonGoesBackToTheCity) {
+    App& app = *App::I;
+    app.ShowCity();
+    rig->Step(2);
+    app.ShowHarbor();
+    rig->Step(2);
+    ASSERT_EQ(app.battle->mode, CityBattle::Mode::Edit);
+    ASSERT_TRUE(Click("City"));
+    rig->Step(2);
+    EXPECT_FALSE(app.battle->Enabled());
+    EXPECT_EQ(app.battle->root.Get(), nullptr);
+    EXPECT_TRUE(app.city->Enabled());
 }
 
 }  // namespace

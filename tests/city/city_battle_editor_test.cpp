@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/defs.h"
 #include "battle/harbor.h"
 #include "city_fixture.h"
 #include "platform/camera.h"
 #include "platform/screen.h"
+#include "platform/sprite_renderer.h"
 #include "platform/time.h"
 
 namespace qv {
@@ -143,6 +145,36 @@ TEST_F(CityEditor, AfterAChangeTheCameraIsAlreadyFittedOverTheBoard) {
     const Vec3 p = cam->transform.Position();
     EXPECT_NEAR(p.x, 7.5f, 1e-4f);
     EXPECT_NEAR(p.y, -100.0f + 4.5f + (top - bottom) * s / h, 1e-4f);
+}
+
+TEST_F(CityEditor, EveryChangeRedrawsTheRingAndTheRoutePreview) {
+    auto rings = [&] {
+        int n = 0;
+        for (GameObject* child : rig.battle->root->Children()) n += child->FindChild("Selected") ? 1 : 0;
+        return n;
+    };
+    auto dotAt = [&](Cell c) -> std::optional<Color> {
+        const Vec3 p = rig.battle->field->CellCenter(c);
+        for (GameObject* child : rig.battle->root->Children()) {
+            if (child->Name() != "RouteDot") continue;
+            const Vec3 q = child->transform.Position();
+            if (std::abs(q.x - p.x) < 0.01f && std::abs(q.y - p.y) < 0.01f) return child->GetComponent<SpriteRenderer>()->color;
+        }
+        return std::nullopt;
+    };
+    const Color surface{0.45f, 1.0f, 0.9f, 0.55f};
+    const Color divers{0.8f, 0.55f, 1.0f, 0.7f};
+    // The left gate's straight way to the Fortress runs along row 4.
+    EXPECT_EQ(dotAt({3, 4}), surface);
+    rig.battle->EditTap({3, 4});  // a reef across it: only the krakens still go that way, under it
+    ASSERT_EQ(Pieces(), 1);
+    EXPECT_EQ(dotAt({3, 4}), divers);
+    EXPECT_EQ(rings(), 0);
+    rig.battle->EditTap({3, 4});
+    EXPECT_EQ(rig.battle->selPiece, 0);
+    EXPECT_EQ(rings(), 1);
+    rig.battle->EditTap({3, 4});
+    EXPECT_EQ(rings(), 0);
 }
 
 TEST_F(CityEditor, ThePaletteStartsWithTheReefAndPickingBuildsNothing) {
