@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "world/bonuses.h"
 #include "support/gui_rig.h"
 #include "world/regions.h"
 #include "world/world_data.h"
@@ -195,6 +196,92 @@ TEST(WorldMapPlacePanel, AMonsterShowsItsHealthWeaknessAndPowerAndRalliesOnlyWhe
     EXPECT_NE(test::FindLabel("The Coral Colossus (slain)"), nullptr);
     EXPECT_NE(test::FindLabel("Rises again, stronger, in 59:59"), nullptr);
     EXPECT_EQ(test::ButtonOf("Rally"), nullptr);
+}
+
+// ---- The build bar ----
+
+struct BuildBarCase {
+    int width;        // screen pixels, 720 high
+    bool researched;  // the three researched towers offered as well: seven in all
+    bool narrow;      // whether the buttons come out narrower than the panel's own
+};
+
+class WorldMapBuildBar : public ::testing::TestWithParam<BuildBarCase> {};
+
+TEST_P(WorldMapBuildBar, NarrowsItsButtonsWhenTheTowersDoNotFit) {
+    MapRig m{{.width = GetParam().width, .height = 720}};
+    if (GetParam().researched) {
+        std::vector<int>& research = WorldData::S->research;
+        for (const ResearchType t : {ResearchType::Whirlpool, ResearchType::Mortar, ResearchType::Spring}) {
+            const auto i = static_cast<std::size_t>(t);
+            if (research.size() <= i) research.resize(i + 1, 0);
+            research[i] = 1;
+        }
+    }
+    CityData* me = WorldData::Player();
+    int empty = -1;
+    for (int i = 0; i < 8 && empty < 0; ++i) {
+        if (me->slotType[static_cast<std::size_t>(i)] < 0) empty = i;
+    }
+    ASSERT_GE(empty, 0);
+    m.map->selSlot = empty;
+    m.map->sel = WorldMap::Sel::MySlot;
+    m.rig->Step(2);
+
+    // Button width min(bw, (right - panel x - 0.25 bar - bw - gap) / n - gap), the bar n of them with gaps.
+    const float bar = std::max(36.0f, 720.0f / 11.0f);
+    const float pw = std::min(0.96f * static_cast<float>(GetParam().width), 17.0f * bar);
+    const float bw = 1.15f * 1.2f * bar;
+    const float gap = 0.1f * bar;
+    const float n = GetParam().researched ? 7.0f : 4.0f;
+    ASSERT_EQ(Bonuses::CityTowers().size(), static_cast<std::size_t>(n));
+    const float fit = (pw - 0.5f * bar - bw - gap) / n - gap;
+    const float each = std::min(bw, fit);
+    EXPECT_EQ(fit < bw, GetParam().narrow);
+    Rect mark;
+    ASSERT_TRUE(Ui::TryGetMark("build_bar", mark));
+    EXPECT_NEAR(mark.x, (static_cast<float>(GetParam().width) - pw) / 2.0f + 0.25f * bar, 0.5f);
+    EXPECT_NEAR(mark.width, (gap + each) * n - gap, 0.5f);
+    // The bar ends left of the close button.
+    EXPECT_LT(mark.x + mark.width, RightOf(0).x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldMapBuildBar,
+                         ::testing::Values(BuildBarCase{1280, false, false}, BuildBarCase{1280, true, false},
+                                           BuildBarCase{640, false, false}, BuildBarCase{640, true, true}),
+                         [](const auto& info) {
+                             return "width_" + std::to_string(info.param.width) + (info.param.researched ? "_seven" : "_four");
+                         });
+
+// ---- A returned expedition ----
+
+TEST(WorldMapPlacePanel, AReturnedExpeditionIsCollectedFromThePanel) {
+    MapRig m;
+    WorldSave& s = *WorldData::S;
+    s.captainLevel = 30;
+    int i = -1;
+    for (int k = 0; k < static_cast<int>(s.npcs.size()) && i < 0; ++k) {
+        const NpcData& n = s.npcs[static_cast<std::size_t>(k)];
+        if (n.kind == NpcKind::TreasureIsland && Regions::Unlocked(Regions::Of(n))) i = k;
+    }
+    ASSERT_GE(i, 0);
+    NpcData& n = s.npcs[static_cast<std::size_t>(i)];
+    s.army = {0, 0, 0};
+    n.exploring = true;
+    n.sent = {6, 4, 0};
+    n.readyAt = WorldData::Now() - 1.0;
+    SelectPlace(m, i);
+    EXPECT_NE(test::FindLabel("Expedition back!"), nullptr);
+    EXPECT_NE(test::FindLabel("Your ships found treasure."), nullptr);
+    ExpectButtonAt("Collect", 1, true);
+    const int gold = s.gold;
+    ASSERT_TRUE(test::Click("Collect"));
+    m.rig->Step(2);
+    EXPECT_FALSE(n.exploring);
+    EXPECT_EQ(s.army, (std::vector<int>{6, 4, 0}));
+    EXPECT_GT(s.gold, gold);
+    EXPECT_NE(test::FindLabel("Treasure Island"), nullptr);
+    EXPECT_EQ(test::ButtonOf("Collect"), nullptr);
 }
 
 }  // namespace
