@@ -16,6 +16,7 @@
 // to Origin, the lower-left corner of cell (0, 0); screen points in pixels
 // with y up; GUI rects in pixels with y down.
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,7 +147,9 @@ public:
                          std::optional<std::string_view> markAs = std::nullopt);
     // The price line of PriceBtn: gold (with separators) and Pearls side by side,
     // centred on centreX, with its top at top and icons s pixels square.
-    static void PriceLine(float centreX, float top, float s, int gold, int pearls, float alpha);
+    // maxWidth: the room the line has; a wider line is drawn smaller to fit it.
+    static void PriceLine(float centreX, float top, float s, int gold, int pearls, float alpha,
+                          float maxWidth = std::numeric_limits<float>::infinity());
 
     // The tower type standing on slot i of the player's city, if any.
     static std::optional<TowerType> SlotTower(int slot);

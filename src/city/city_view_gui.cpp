@@ -135,17 +135,38 @@ void CityView::DrawTopBarAndMessage(float bar, bool& left) {
     }
 }
 
-void CityView::PriceLine(float centreX, float top, float s, int gold, int pearls, float alpha) {
+void CityView::PriceLine(float centreX, float top, float s, int gold, int pearls, float alpha, float maxWidth) {
     const std::string g = fmt::N0(gold);
     const std::string p = std::to_string(pearls);
-    const float fg = Ui::Small().CalcSize(g).x;
-    const float fp = Ui::Small().CalcSize(p).x;
+    GuiStyle style = Ui::Small();
+    float fg = style.CalcSize(g).x;
+    float fp = style.CalcSize(p).x;
+    const float line = 2.6f * s + fg + fp;
+    if (line > maxWidth && line > 0.0f) {
+        // A long price on a narrow button would run under the next button:
+        // icons and text shrink together until the line fits, its bottom kept.
+        const float bottom = top + s;
+        const float icon = s;
+        const float f = maxWidth / line;
+        s *= f;
+        style.fontSize = std::max(8, static_cast<int>(static_cast<float>(style.fontSize) * f));
+        fg = style.CalcSize(g).x;
+        fp = style.CalcSize(p).x;
+        while (style.fontSize > 8 && 2.6f * s + fg + fp > maxWidth) {
+            --style.fontSize;
+            fg = style.CalcSize(g).x;
+            fp = style.CalcSize(p).x;
+        }
+        // At the smallest font the icons give up what room is still missing.
+        s = std::max(0.4f * icon, std::min(s, (maxWidth - fg - fp) / 2.6f));
+        top = bottom - s;
+    }
     const float x0 = centreX - (0.6f * s + 2.0f * s + fg + fp) / 2.0f;
     Ui::Icon(Rect{x0, top, s, s}, "icon_gold", alpha);
-    Gui::Label(Rect{x0 + s, top, fg + 4.0f, s}, g, Ui::Small());
+    Gui::Label(Rect{x0 + s, top, fg + 4.0f, s}, g, style);
     const float px = x0 + s + fg + 0.6f * s;
     Ui::Icon(Rect{px, top, s, s}, "icon_pearl", alpha);
-    Gui::Label(Rect{px + s, top, fp + 4.0f, s}, p, Ui::Small());
+    Gui::Label(Rect{px + s, top, fp + 4.0f, s}, p, style);
 }
 
 bool CityView::PriceBtn(const Rect& r, std::string_view icon, int gold, int pearls, bool enabled,
@@ -156,7 +177,7 @@ bool CityView::PriceBtn(const Rect& r, std::string_view icon, int gold, int pear
     const float i = 0.48f * r.height;
     Ui::Icon(Rect{r.center().x - i / 2.0f, r.y + 0.05f * r.height, i, i}, icon, alpha);
     const float s = 0.3f * r.height;
-    PriceLine(r.center().x, r.yMax() - s - 0.06f * r.height, s, gold, pearls, alpha);
+    PriceLine(r.center().x, r.yMax() - s - 0.06f * r.height, s, gold, pearls, alpha, r.width - 6.0f);
     return pressed;
 }
 

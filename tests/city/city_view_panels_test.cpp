@@ -5,6 +5,7 @@
 // prices), not read back from the code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <locale>
 #include <string>
@@ -57,6 +58,20 @@ TEST_P(CityBuildingPanel, ShowsTheEffectNowAndNextWithThePrice) {
         EXPECT_NE(Label(c.gold), nullptr) << c.gold;
         EXPECT_NE(Label(c.pearls), nullptr) << c.pearls;
         EXPECT_EQ(Label("Max"), nullptr);
+        // The price line stays on its own button, Right(n - 1) of the bottom
+        // panel's geometry, and never runs under its neighbour.
+        const float bar = Ui::Bar(), W = static_cast<float>(Screen::Width());
+        const float pw = std::min(0.96f * W, 15.0f * bar), ph = 1.5f * bar;
+        const float bh = ph - 0.3f * bar, bw = 1.15f * bh, gap = 0.1f * bar;
+        const float rx = (W - pw) / 2.0f + pw - 0.25f * bar;
+        const int n = c.type == BuildingType::Shipyard || c.type == BuildingType::Admiralty ? 3 : 2;
+        const float left = rx - bw * static_cast<float>(n) - gap * static_cast<float>(n - 1);
+        for (const char* text : {c.gold, c.pearls}) {
+            const DrawItem* item = Label(text);
+            if (!item) continue;
+            EXPECT_GE(item->quad[0].x, left - 1.0f) << text;
+            EXPECT_LE(item->quad[1].x, left + bw + 1.0f) << text;
+        }
     } else {
         ASSERT_NE(Label("Max"), nullptr);
         EXPECT_FALSE(CaptionEnabled("Max"));
