@@ -2,6 +2,7 @@
 
 #include "bench_screen.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,13 +84,36 @@ void BM_WorldMapFrameRallies(benchmark::State& state) {
         map.DebugPirates();
         map.pirates->hpScale = 1000.0f;
         AllToSea(map, map.pirates.get());
-        map.DebugBossRally(0);
-        if (map.ours) {
-            // A monster that cannot fall keeps its rally at sea.
-            NpcData& monster = s.npcs[static_cast<std::size_t>(map.ours->boss)];
-            monster.hp = monster.hpMax = 1e9f;
-            map.ours->hpScale = 1000.0f;
+        // A boss rally from the city farthest from its monster, so that no
+        // ship of it reaches the monster (and comes home) in the frames timed.
+        int monster = -1, from = -1;
+        int best = -1;
+        for (int i = 0; i < static_cast<int>(s.npcs.size()); ++i) {
+            const NpcData& n = s.npcs[static_cast<std::size_t>(i)];
+            if (n.kind != NpcKind::Leviathan) continue;
+            for (int c = 0; c < static_cast<int>(s.cities.size()); ++c) {
+                const CityData& city = s.cities[static_cast<std::size_t>(c)];
+                const int d = std::abs(city.px - n.px) + std::abs(city.py - n.py);
+                if (d > best) {
+                    best = d;
+                    monster = i;
+                    from = c;
+                }
+            }
         }
+        NpcData& beast = s.npcs[static_cast<std::size_t>(monster)];
+        beast.hp = beast.hpMax = 1e9f;  // it cannot fall
+        beast.readyAt = 0.0;
+        auto b = std::make_unique<WorldMap::Rally>();
+        b->friendly = true;
+        b->boss = monster;
+        b->targetClan = WorldMap::BossTeam(monster);
+        b->attackerClan = me.clan;
+        b->leaderCity = from;
+        b->leaderName = s.cities[static_cast<std::size_t>(from)].name;
+        b->hpScale = 1000.0f;
+        b->pool = {60, 60, 60};
+        map.ours = std::move(b);
         AllToSea(map, map.ours.get());
         map.camZoom = zoom;
         // At the default zoom the camera watches the rival fleet leave.
