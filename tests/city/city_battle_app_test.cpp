@@ -15,6 +15,7 @@
 #include "battle/sea_field.h"
 #include "city/city_battle.h"
 #include "city/city_view.h"
+#include "platform/camera.h"
 #include "platform/tasks.h"
 #include "support/engine_rig.h"
 #include "support/gui_rig.h"
@@ -119,7 +120,12 @@ namespace {
 TEST_F(CityBattleInTheGame, AWatchedRaidLeftForTheMapFightsOnAndIsAnnouncedThere) {
     App& app = *App::I;
     CityBattle& defense = *app.Defense;
+    const Vec3 mapCamera = app.Cam->transform.Position();
+    const float mapSize = app.Cam->orthographicSize;
     defense.AddRaider(UnitType::Boat, 1.0f);
+    // Built unseen: the map keeps the camera.
+    EXPECT_EQ(app.Cam->transform.Position(), mapCamera);
+    EXPECT_EQ(app.Cam->orthographicSize, mapSize);
     app.WatchHarbor();
     rig->Step(2);
     ASSERT_TRUE(defense.visible);
