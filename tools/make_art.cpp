@@ -4,10 +4,12 @@
 //
 // TABLE is assets/art.tsv: one picture per line, "name<TAB>layers<TAB>note".
 // Layers are drawn in order onto a transparent 128 x 128 canvas; each is
-//   codepoints[@scale[,dx[,dy[,degrees]]]]
+//   [~]codepoints[@scale[,dx[,dy[,degrees]]]]
 // with codepoints in hex joined by "+" (one glyph sequence), scale a fraction
 // of the canvas, dx/dy offsets in canvas widths (y down) and a turn counter-
-// clockwise. A line whose layers are "-" names a picture left out on purpose.
+// clockwise. A leading "~" draws the glyph as a white silhouette, for the
+// pictures the game tints. A line whose layers are "-" names a picture left
+// out on purpose.
 //
 // Without the font nothing is written: the game then draws its plain shapes.
 #include <SDL2/SDL.h>
@@ -34,6 +36,7 @@ constexpr float Margin = 0.92f;
 struct Layer {
     std::string utf8;
     float scale = 1.0f, dx = 0.0f, dy = 0.0f, degrees = 0.0f;
+    bool white = false;
 };
 
 struct Rgba {
@@ -58,7 +61,11 @@ void AppendUtf8(std::string& out, unsigned cp) {
     }
 }
 
-bool ParseLayer(const std::string& text, Layer& layer) {
+bool ParseLayer(std::string text, Layer& layer) {
+    if (!text.empty() && text[0] == '~') {
+        layer.white = true;
+        text.erase(0, 1);
+    }
     const auto at = text.find('@');
     std::stringstream cps(text.substr(0, at));
     std::string cp;
@@ -114,8 +121,9 @@ bool DrawLayer(TTF_Font* font, const Layer& layer, std::vector<Rgba>& canvas) {
         const auto* row = static_cast<const Uint8*>(glyph->pixels) + y * glyph->pitch;
         for (int x = 0; x < w; ++x) {
             const float a = row[4 * x + 3] / 255.0f;
-            src[static_cast<size_t>(y * w + x)] = {row[4 * x] / 255.0f * a, row[4 * x + 1] / 255.0f * a,
-                                                   row[4 * x + 2] / 255.0f * a, a};
+            src[static_cast<size_t>(y * w + x)] =
+                layer.white ? Rgba{a, a, a, a}
+                            : Rgba{row[4 * x] / 255.0f * a, row[4 * x + 1] / 255.0f * a, row[4 * x + 2] / 255.0f * a, a};
         }
     }
     SDL_FreeSurface(glyph);
