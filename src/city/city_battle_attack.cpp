@@ -11,6 +11,7 @@
 #include "battle/sea_field.h"
 #include "battle/tower.h"
 #include "city/city_battle.h"
+#include "city/city_draw.h"
 #include "platform/format.h"
 #include "platform/game_object.h"
 #include "platform/numbers.h"
@@ -33,8 +34,8 @@ namespace {
 // A product taken in single precision and rounded half to even.
 int N(float x) { return num::RoundToInt(x); }
 
-float ScreenW() { return static_cast<float>(Screen::Width()); }
-float ScreenH() { return static_cast<float>(Screen::Height()); }
+using citydraw::ScreenH;
+using citydraw::ScreenW;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "battle/enemy.h"
 #include "battle/sea_field.h"
 #include "city/city_battle.h"
+#include "city/city_draw.h"
 #include "platform/format.h"
 #include "platform/gui.h"
 #include "platform/numbers.h"
@@ -21,8 +22,8 @@
 namespace qv {
 namespace {
 
-float ScreenW() { return static_cast<float>(Screen::Width()); }
-float ScreenH() { return static_cast<float>(Screen::Height()); }
+using citydraw::ScreenH;
+using citydraw::ScreenW;
 
 std::string Num(int v) { return std::to_string(v); }
 

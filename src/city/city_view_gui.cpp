@@ -14,6 +14,7 @@
 #include "battle/balance.h"
 #include "battle/defs.h"
 #include "battle/fx.h"
+#include "city/city_draw.h"
 #include "city/city_view.h"
 #include "platform/camera.h"
 #include "platform/format.h"
@@ -38,8 +39,8 @@ constexpr Color kUpgradeRing{1.0f, 0.85f, 0.3f, 0.9f};
 constexpr Color kUpgradeFloat{0.6f, 1.0f, 0.7f, 1.0f};
 constexpr std::string_view kArrow = "  \xE2\x86\x92  <color=#9ff7c8>";
 
-float ScreenW() { return static_cast<float>(Screen::Width()); }
-float ScreenH() { return static_cast<float>(Screen::Height()); }
+using citydraw::ScreenH;
+using citydraw::ScreenW;
 
 int Gold() { return CityView::S() ? CityView::S()->gold : 0; }
 bool Affords(int gold, int pearls) { return Gold() >= gold && PlayerWallet::Pearls() >= pearls; }

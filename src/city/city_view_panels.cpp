@@ -8,6 +8,7 @@
 #include "app/ui.h"
 #include "audio/sound.h"
 #include "battle/defs.h"
+#include "city/city_draw.h"
 #include "city/city_view.h"
 #include "platform/format.h"
 #include "platform/gui.h"
@@ -29,8 +30,8 @@ constexpr Color kPipDone{0.4f, 1.0f, 0.7f, 1.0f};
 constexpr Color kPipOpen{1.0f, 1.0f, 1.0f, 0.35f};
 constexpr Color kPipLocked{1.0f, 1.0f, 1.0f, 0.1f};
 
-float ScreenW() { return static_cast<float>(Screen::Width()); }
-float ScreenH() { return static_cast<float>(Screen::Height()); }
+using citydraw::ScreenH;
+using citydraw::ScreenW;
 int Gold() { return CityView::S() ? CityView::S()->gold : 0; }
 bool Affords(int gold, int pearls) { return Gold() >= gold && PlayerWallet::Pearls() >= pearls; }
 

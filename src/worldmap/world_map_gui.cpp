@@ -26,13 +26,14 @@
 #include "world/vacation.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
+#include "worldmap/world_map_draw.h"
 #include "worldmap/world_map_rally.h"
 
 namespace qv {
 namespace {
 
-float ScreenW() { return static_cast<float>(Screen::Width()); }
-float ScreenH() { return static_cast<float>(Screen::Height()); }
+using mapdraw::ScreenH;
+using mapdraw::ScreenW;
 
 const ClanData* ClanAt(int clan) {
     if (!WorldData::S || clan < 0 || clan >= static_cast<int>(WorldData::S->clans.size())) return nullptr;

@@ -39,13 +39,14 @@
 #include "world/world_data.h"
 #include "world/world_save.h"
 #include "worldmap/world_map.h"
+#include "worldmap/world_map_draw.h"
 #include "worldmap/world_map_rally.h"
 #include "worldmap/world_map_sim.h"
 
 namespace qv {
 namespace {
 
-std::string Int(long long v) { return std::to_string(v); }
+using mapdraw::Int;
 
 std::string Lower(std::string_view text) {
     std::string out(text);

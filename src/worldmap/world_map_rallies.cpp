@@ -29,13 +29,14 @@
 #include "world/progress.h"
 #include "world/shop.h"
 #include "worldmap/world_map.h"
+#include "worldmap/world_map_draw.h"
 #include "worldmap/world_map_rally.h"
 #include "worldmap/world_map_sim.h"
 
 namespace qv {
 namespace {
 
-std::string Int(long long v) { return std::to_string(v); }
+using mapdraw::Int;
 
 }  // namespace
 

@@ -26,21 +26,15 @@
 #include "world/world_data.h"
 #include "world/world_save.h"
 #include "worldmap/world_map.h"
+#include "worldmap/world_map_draw.h"
 
 namespace qv {
 namespace {
 
-float ScreenW() { return static_cast<float>(Screen::Width()); }
-float ScreenH() { return static_cast<float>(Screen::Height()); }
-
-void Fill(const Rect& r, Color c) {
-    const Color saved = Gui::color;
-    Gui::color = c;
-    Gui::DrawTexture(r, Texture::White());
-    Gui::color = saved;
-}
-
-std::string Int(long long v) { return std::to_string(v); }
+using mapdraw::Fill;
+using mapdraw::Int;
+using mapdraw::ScreenH;
+using mapdraw::ScreenW;
 std::string Price(float dollars) { return "$" + fmt::Fixed(dollars, 2); }
 
 constexpr Color kGain{0.6f, 1.0f, 0.8f, 1.0f};

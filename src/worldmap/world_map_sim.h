@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "world/world_data.h"
+#include "worldmap/world_map_draw.h"
 
 namespace qv::sim {
 
@@ -48,8 +49,8 @@ inline int& AwayOf(UnitType t) { return WorldData::Away[static_cast<std::size_t>
 inline int Between(int a, int b) { return Random::Range(a, b + 1); }
 inline float Chance() { return Random::Value(); }
 
-inline float ScreenW() { return static_cast<float>(Screen::Width()); }
-inline float ScreenH() { return static_cast<float>(Screen::Height()); }
+using mapdraw::ScreenH;
+using mapdraw::ScreenW;
 
 inline std::string ShipName(UnitType t) { return std::string(Defs::Enemy(t).name); }
 
