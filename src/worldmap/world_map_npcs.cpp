@@ -212,18 +212,8 @@ bool WorldMap::TryClanmateBossRally() {
     const int leader = leaders[static_cast<std::size_t>(sim::Between(0, static_cast<int>(leaders.size()) - 1))];
     const CityData& lc = *sim::CityAt(leader);
 
-    auto r = std::make_unique<Rally>();
-    r->friendly = true;
-    r->boss = place;
-    r->targetClan = BossTeam(place);
-    r->attackerClan = lc.clan;
-    r->leaderName = lc.name;
-    r->leaderCity = leader;
-    r->gatherLeft = 45.0f;
-    r->donateTimer = 1.0f;
-    const int type = sim::Between(0, 2);
-    r->pool[static_cast<std::size_t>(type)] += sim::Between(20, 34);
-    ours = std::move(r);
+    ours = ClanmateRally(leader, BossTeam(place), 20, 34);
+    ours->boss = place;
     const MonsterDef& m = Regions::MonsterOf(*sim::NpcAt(place));
     if (m.trophy) {
         Announce(lc.name + " is rallying the clan against the Leviathan! Send ships for treasure and a trophy.");

@@ -118,6 +118,21 @@ void WorldMap::StartRivalRally() {
     Sound::Play(Sfx::Roar, 0.8f);
 }
 
+std::unique_ptr<WorldMap::Rally> ClanmateRally(int leaderCity, int targetClan, int fewShips, int manyShips) {
+    const CityData& lc = *sim::CityAt(leaderCity);
+    auto r = std::make_unique<WorldMap::Rally>();
+    r->friendly = true;
+    r->targetClan = targetClan;
+    r->attackerClan = lc.clan;
+    r->leaderName = lc.name;
+    r->leaderCity = leaderCity;
+    r->gatherLeft = 45.0f;
+    r->donateTimer = 1.0f;
+    const int type = sim::Between(0, 2);
+    r->pool[static_cast<std::size_t>(type)] += sim::Between(fewShips, manyShips);
+    return r;
+}
+
 void WorldMap::StartClanmateRally() {
     if (sim::Chance() < 0.35f && TryClanmateBossRally()) return;
     const int mine = sim::PlayerClan();
@@ -131,17 +146,7 @@ void WorldMap::StartClanmateRally() {
     const int target = targets[static_cast<std::size_t>(sim::Between(0, static_cast<int>(targets.size()) - 1))];
     const CityData& lc = *sim::CityAt(leader);
 
-    auto r = std::make_unique<Rally>();
-    r->friendly = true;
-    r->targetClan = target;
-    r->attackerClan = lc.clan;
-    r->leaderName = lc.name;
-    r->leaderCity = leader;
-    r->gatherLeft = 45.0f;
-    r->donateTimer = 1.0f;
-    const int type = sim::Between(0, 2);
-    r->pool[static_cast<std::size_t>(type)] += sim::Between(15, 29);
-    ours = std::move(r);
+    ours = ClanmateRally(leader, target, 15, 29);
     Announce(lc.name + " is rallying against " + sim::ClanName(target) +
              "'s Catch! Donate ships if you want a share of the treasure.");
 }

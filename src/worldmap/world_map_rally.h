@@ -3,6 +3,7 @@
 // or of the pirates, held in one of the map's three slots and never saved.
 // The banners and panels read it; the map's simulation fills and sails it.
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,5 +42,9 @@ struct WorldMap::Rally {
     int Total() const { return pool[0] + pool[1] + pool[2]; }
     int MineTotal() const { return mine[0] + mine[1] + mine[2]; }
 };
+
+// A rally of the player's clan led by the clanmate city leaderCity against
+// targetClan, gathering 45 s, with fewShips..manyShips of one random type.
+std::unique_ptr<WorldMap::Rally> ClanmateRally(int leaderCity, int targetClan, int fewShips, int manyShips);
 
 }  // namespace qv
