@@ -36,6 +36,7 @@
 #include "tour/dev_shots.h"
 #include "world/world_data.h"
 #include "support/gui_rig.h"
+#include "support/screen_rig.h"
 #include "worldmap/world_map.h"
 
 namespace qv {
@@ -54,18 +55,13 @@ protected:
         fs::create_directories(art);
         SpriteFactory::Reset(art.string());
         // Songs are not what these tests are about: render them as a moment of silence.
-        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        test::SilenceMusic();
         Gui::Install();
     }
     void TearDown() override {
         engine.reset();
         App::StepObserver = nullptr;
-        Music::SetRenderer(nullptr);
-        Sound::Reset();
-        WorldData::Reset();
-        StartScreen::Showing = false;
-        Hints::OnMap = false;
-        SeaShimmer::Area.reset();
+        test::ResetGame();
         SpriteFactory::Reset();
         fs::remove_all(art);
     }

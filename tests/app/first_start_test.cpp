@@ -29,7 +29,7 @@ namespace {
 class FirstStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        SilenceMusic();
         PrepareScreen("qv_first_start_no_art");
         rig = std::make_unique<EngineRig>();
         Account::Current = Account::Kind::None;
@@ -38,11 +38,7 @@ protected:
     }
     void TearDown() override {
         rig.reset();
-        Music::SetRenderer(nullptr);
-        Sound::Reset();
-        WorldData::Reset();
-        StartScreen::Showing = false;
-        Hints::OnMap = false;
+        ResetGame();
         Account::Current = Account::Kind::None;
         Log::SetQuiet(false);
     }

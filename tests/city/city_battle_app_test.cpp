@@ -31,7 +31,7 @@ class CityBattleInTheGame : public ::testing::Test {
 protected:
     void SetUp() override {
         PrepareScreen("qv_city_battle_app_art");
-        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        SilenceMusic();
         rig = std::make_unique<EngineRig>();
         App::Boot();
         ASSERT_NE(App::I, nullptr);
@@ -42,12 +42,7 @@ protected:
     }
     void TearDown() override {
         rig.reset();
-        Music::SetRenderer(nullptr);
-        Sound::Reset();
-        WorldData::Reset();
-        StartScreen::Showing = false;
-        Hints::OnMap = false;
-        SeaShimmer::Area.reset();
+        ResetGame();
     }
     // Launches the home army and brings the Fortress down.
     void WinTheAttack() {

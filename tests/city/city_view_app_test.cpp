@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         PrepareScreen("qv_city_app_art");
         // Songs are not what these tests are about: a moment of silence each.
-        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        SilenceMusic();
         rig = std::make_unique<EngineRig>();
         App::Boot();
         ASSERT_NE(App::I, nullptr);
@@ -43,12 +43,7 @@ protected:
     }
     void TearDown() override {
         rig.reset();
-        Music::SetRenderer(nullptr);
-        Sound::Reset();
-        WorldData::Reset();
-        StartScreen::Showing = false;
-        Hints::OnMap = false;
-        SeaShimmer::Area.reset();
+        ResetGame();
     }
     std::unique_ptr<EngineRig> rig;
 };

@@ -20,6 +20,13 @@ namespace qv::test {
 // artFolder is a folder name under the test temp folder, made if missing.
 void PrepareScreen(const std::string& artFolder, bool loadFont = true);
 
+// Songs are not what the game's tests are about: each renders as a moment of silence.
+void SilenceMusic();
+
+// Puts back what a booted game leaves in statics: the music renderer, the
+// sounds, the world, the start screen, the map's hints and the sea shimmer.
+void ResetGame();
+
 struct ScreenSetup {
     std::string artFolder;
     bool loadFont = true;

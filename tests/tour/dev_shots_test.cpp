@@ -28,6 +28,7 @@
 #include "platform/prefs.h"
 #include "platform/tasks.h"
 #include "platform/time.h"
+#include "support/screen_rig.h"
 #include "tour/dev_shots.h"
 #include "tour/tour_script.h"
 #include "world/world_data.h"
@@ -94,7 +95,7 @@ protected:
         base = fs::path(::testing::TempDir()) / ("qv_tour_" + std::to_string(::getpid()));
         fs::remove_all(base);
         SpriteFactory::Reset((base / "no_art").string());
-        Music::SetRenderer([](Track) { return Task<std::vector<float>>::FromResult(std::vector<float>(100, 0.0f)); });
+        test::SilenceMusic();
         Gui::Install();
         Log::SetQuiet(true);
         DevShots::exitStatus = 0;
@@ -104,12 +105,7 @@ protected:
         DevShots::ShotObserver = nullptr;
         DevShots::CaptureOverride = nullptr;
         DevShots::exitStatus = 0;
-        Music::SetRenderer(nullptr);
-        Sound::Reset();
-        WorldData::Reset();
-        StartScreen::Showing = false;
-        Hints::OnMap = false;
-        SeaShimmer::Area.reset();
+        test::ResetGame();
         SpriteFactory::Reset();
         Time::SetTimeScale(1.0f);
         Log::SetQuiet(false);
