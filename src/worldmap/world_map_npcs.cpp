@@ -178,17 +178,8 @@ void WorldMap::PlanBossRally(int npc) {
         Say("Our clan already has a rally going.");
         return;
     }
-    auto r = std::make_unique<Rally>();
-    r->friendly = true;
-    r->boss = npc;
-    r->targetClan = BossTeam(npc);
-    r->attackerClan = me->clan;
-    r->leaderName = "You";
-    r->playerLeads = true;
-    r->leaderCity = static_cast<int>(me - sim::Save().cities.data());
-    r->gatherLeft = 60.0f;
-    r->donateTimer = 2.0f;
-    ours = std::move(r);
+    ours = PlayerRally(*me, BossTeam(npc));
+    ours->boss = npc;
     const MonsterDef& m = Regions::MonsterOf(*n);
     if (m.trophy) {
         Announce("Rally planned on the Leviathan! Add your ships - clanmates will send theirs. Everyone who sends ships gets a trophy if it falls.");

@@ -133,6 +133,19 @@ std::unique_ptr<WorldMap::Rally> ClanmateRally(int leaderCity, int targetClan, i
     return r;
 }
 
+std::unique_ptr<WorldMap::Rally> PlayerRally(const CityData& me, int targetClan) {
+    auto r = std::make_unique<WorldMap::Rally>();
+    r->friendly = true;
+    r->targetClan = targetClan;
+    r->attackerClan = me.clan;
+    r->leaderName = "You";
+    r->playerLeads = true;
+    r->leaderCity = static_cast<int>(&me - sim::Save().cities.data());
+    r->gatherLeft = 60.0f;
+    r->donateTimer = 2.0f;
+    return r;
+}
+
 void WorldMap::StartClanmateRally() {
     if (sim::Chance() < 0.35f && TryClanmateBossRally()) return;
     const int mine = sim::PlayerClan();
@@ -158,16 +171,7 @@ void WorldMap::PlanRally(int targetClan) {
         Say("Our clan already has a rally going.");
         return;
     }
-    auto r = std::make_unique<Rally>();
-    r->friendly = true;
-    r->targetClan = targetClan;
-    r->attackerClan = me->clan;
-    r->leaderName = "You";
-    r->playerLeads = true;
-    r->leaderCity = static_cast<int>(me - sim::Save().cities.data());
-    r->gatherLeft = 60.0f;
-    r->donateTimer = 2.0f;
-    ours = std::move(r);
+    ours = PlayerRally(*me, targetClan);
     Announce("Rally planned on " + sim::ClanName(targetClan) +
              "'s Catch! Add your ships, and your clanmates will send theirs. Launch when you're ready.");
 }

@@ -47,4 +47,7 @@ struct WorldMap::Rally {
 // targetClan, gathering 45 s, with fewShips..manyShips of one random type.
 std::unique_ptr<WorldMap::Rally> ClanmateRally(int leaderCity, int targetClan, int fewShips, int manyShips);
 
+// A rally the player plans and leads against targetClan, gathering 60 s.
+std::unique_ptr<WorldMap::Rally> PlayerRally(const CityData& me, int targetClan);
+
 }  // namespace qv
