@@ -86,8 +86,8 @@ struct BattleBench : bench::BenchScreen {
     int Afloat() const { return battle->field ? static_cast<int>(battle->field->Enemies().size()) : 0; }
 };
 
-void BM_CityBattleAttackFrame(benchmark::State& state) {
-    BattleBench bench(false, state.range(0) != 0);
+// Times whole frames; reports the ships afloat on average and the towers.
+void TimeFrames(benchmark::State& state, BattleBench& bench) {
     int ships = 0;
     for (auto _ : state) {
         bench.Frame();
@@ -95,19 +95,18 @@ void BM_CityBattleAttackFrame(benchmark::State& state) {
     }
     state.counters["ships"] = static_cast<double>(ships) / static_cast<double>(state.iterations());
     state.counters["towers"] = static_cast<double>(bench.battle->field->Towers.size());
+}
+
+void BM_CityBattleAttackFrame(benchmark::State& state) {
+    BattleBench bench(false, state.range(0) != 0);
+    TimeFrames(state, bench);
     state.counters["items"] = static_cast<double>(DrawList::Last().items.size());
 }
 BENCHMARK(BM_CityBattleAttackFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_CityBattleUnseenDefenseFrame(benchmark::State& state) {
     BattleBench bench(true, state.range(0) != 0);
-    int ships = 0;
-    for (auto _ : state) {
-        bench.Frame();
-        ships += bench.Afloat();
-    }
-    state.counters["ships"] = static_cast<double>(ships) / static_cast<double>(state.iterations());
-    state.counters["towers"] = static_cast<double>(bench.battle->field->Towers.size());
+    TimeFrames(state, bench);
 }
 BENCHMARK(BM_CityBattleUnseenDefenseFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

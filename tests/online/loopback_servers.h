@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/engine_rig.h"
 
 namespace qv::test {
 
@@ -45,6 +48,19 @@ inline std::string Base64Url(const std::string& in) {
         out += abc[v >> 6 & 63];
     }
     return out;
+}
+
+// Frames with a short real pause between them, so that loopback answers
+// arrive within a few frames of virtual time; false when done() did not hold
+// within realSeconds.
+inline bool Settle(EngineRig& rig, const std::function<bool()>& done, double realSeconds = 5.0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < until) {
+        rig.Step();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // An unsigned JWT with the claims the client reads.

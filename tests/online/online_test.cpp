@@ -78,16 +78,8 @@ protected:
         Screen::Reset();
     }
 
-    // Frames with a short real pause between them, so that loopback answers
-    // arrive within a few frames of virtual time.
     bool Settle(const std::function<bool()>& done, double realSeconds = 5.0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (std::chrono::steady_clock::now() < until) {
-            screen->rig->Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return test::Settle(*screen->rig, done, realSeconds);
     }
     bool Connected() {
         return Settle([] { return Online::Status() == State::Connected; });

@@ -82,13 +82,7 @@ protected:
         return screen->host->GetComponent<UpdateCheck>();
     }
     bool Settle(const std::function<bool()>& done, double realSeconds = 5.0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (std::chrono::steady_clock::now() < until) {
-            screen->rig->Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return test::Settle(*screen->rig, done, realSeconds);
     }
     void Manifest(const std::string& body) {
         web->Set([&](FakeWebHost& w) { w.manifestBody = body; });
