@@ -37,6 +37,9 @@ using C = TourContext&;
 using T = TourThen;
 
 // The steps in the order of the script; step 19 is written out once per shop tab.
+// Each row names only the fields it uses; the others keep their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const std::array Script{
     TourStep{.number = 0, .act = [](C c) { c.Map(); }, .then = T::GameSeconds, .seconds = 2.0f},
     TourStep{.number = 1, .then = T::Shot, .shot = "0-start-screen"},
@@ -327,6 +330,7 @@ const std::array Script{
     TourStep{.number = 98, .then = T::Shot, .shot = "9d-daily-tide"},
     TourStep{.number = 99, .then = T::Quit},
 };
+#pragma GCC diagnostic pop
 
 // Step 77's harbour: reefs around the two side gates and across the middle,
 // a Cannon and a Harpoon behind them.

@@ -31,7 +31,7 @@ protected:
     void TearDown() override { Stop(); }
 
     void Start() {
-        ScreenSetup setup{.artFolder = "qv_overlay_no_art", .loadFont = true, .seed = 11};
+        ScreenSetup setup{.artFolder = "qv_overlay_no_art", .loadFont = true, .seed = 11, .rig = {}};
         setup.rig.dataFolder = dataFolder_;
         screen = std::make_unique<ScreenRig>(setup);
         host = screen->host;

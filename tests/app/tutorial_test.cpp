@@ -43,7 +43,7 @@ protected:
             },
             [this](std::string_view key) { focused.emplace_back(key); });
     }
-    const std::string& CardText() const { return Tutorial::Steps[static_cast<size_t>(tut->step)].text; }
+    std::string CardText() const { return Tutorial::Steps[static_cast<size_t>(tut->step)].text; }
     bool CardShown() const { return tut->step < Tutorial::StepCount && FindLabel(Tutorial::Steps[static_cast<size_t>(tut->step)].text); }
 
     Tutorial* tut = nullptr;

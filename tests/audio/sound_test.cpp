@@ -333,7 +333,9 @@ TEST_F(SoundTest, TonalRecipesSoundWhereAndAsLoudAsWritten) {
     for (int k = 0; k < 7; ++k) {
         const float r = static_cast<float>(chime.Unit());
         lastStart = static_cast<int>((0.25f + 0.07f * static_cast<float>(k) + 0.03f * r) * 44100.0f);
-        if (k == 5) EXPECT_LT(lastStart + 15435, 44100 * 98 / 100);
+        if (k == 5) {
+            EXPECT_LT(lastStart + 15435, 44100 * 98 / 100);
+        }
     }
     EXPECT_GE(lastStart, 44100 * 67 / 100);
     EXPECT_LE(lastStart, 44100 * 70 / 100);

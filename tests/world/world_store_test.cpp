@@ -87,7 +87,7 @@ TEST_F(WorldStore, AWorldRowOfValidTextInAnotherFormLoads) {
     const std::string text = PlayedWorld();
     fs::remove(File());
     // As a BLOB of the same bytes, and under a kind this store never writes.
-    for (const std::string row : {"3, CAST(" + Quoted(text) + " AS BLOB)", "7, " + Quoted(text)}) {
+    for (const std::string& row : {"3, CAST(" + Quoted(text) + " AS BLOB)", "7, " + Quoted(text)}) {
         SCOPED_TRACE(row.substr(0, 20));
         fs::remove(File());
         WriteWorldRow(row);

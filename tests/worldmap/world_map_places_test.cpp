@@ -109,7 +109,9 @@ TEST_P(BossReward, PaysTheShareTheTrophyAndTheClanSpoils) {
     EXPECT_EQ(text.rfind(c.textStart, 0), 0u) << text;
     ASSERT_GE(text.size(), std::string(c.textEnd).size());
     EXPECT_EQ(text.substr(text.size() - std::string(c.textEnd).size()), c.textEnd) << text;
-    if (wantGold > 0) EXPECT_NE(text.find("+" + std::to_string(wantGold) + " gold"), std::string::npos) << text;
+    if (wantGold > 0) {
+        EXPECT_NE(text.find("+" + std::to_string(wantGold) + " gold"), std::string::npos) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
