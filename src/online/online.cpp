@@ -81,6 +81,20 @@ BackendSession Remember(const BackendSession& session, const std::string& device
     return session;
 }
 
+// Drops a session the server refused, so that it is never sent again; the
+// device id stays (never during the tour, whose sessions are not stored).
+void Forget() {
+    if (client.tourRunning) return;
+    Prefs::DeleteKey(Online::TokenKey);
+    Prefs::DeleteKey(Online::RefreshKey);
+    Prefs::Save();
+}
+
+void UseSession(const BackendSession& session) {
+    client.session = session;
+    client.userId = session.userId;
+}
+
 void Fail(const std::string& message) {
     client.status = State::Failed;
     Log::Warning("Online: couldn't connect. " + message);
@@ -114,6 +128,10 @@ void ReadStoredTokens(const DeviceIdentity& device, std::string& token, std::str
 
 // Signs the device in anew and stores the session.
 Routine SignIn(DeviceIdentity device, std::optional<BackendSession>* out, std::string* error) {
+    if (device.id.empty()) {
+        *error = "the tour's device id is not set";
+        co_return;
+    }
     Task<BackendSession> auth = client.api->AuthenticateDevice(device.id, true);
     co_await Wait::Done(auth);
     if (auth.Failed()) {
@@ -123,12 +141,9 @@ Routine SignIn(DeviceIdentity device, std::optional<BackendSession>* out, std::s
     *out = Remember(auth.Result(), device.id);
 }
 
-Routine RestoreOrSignIn(std::optional<BackendSession>* out, std::string* error) {
+// *signedIn tells a session made just now from one restored or refreshed.
+Routine RestoreOrSignIn(std::optional<BackendSession>* out, std::string* error, bool* signedIn) {
     const DeviceIdentity device = ResolveDeviceId();
-    if (device.id.empty()) {
-        *error = "the tour's device id is not set";
-        co_return;
-    }
     std::string token, refresh;
     ReadStoredTokens(device, token, refresh);
     if (!token.empty()) {
@@ -149,6 +164,7 @@ Routine RestoreOrSignIn(std::optional<BackendSession>* out, std::string* error) 
             Log::Info("Online: saved sign-in couldn't be refreshed, signing in again. " + refreshed.Error());
         }
     }
+    *signedIn = true;
     co_await SignIn(device, out, error);
 }
 
@@ -170,15 +186,30 @@ Routine Connect() {
     }
     std::optional<BackendSession> session;
     std::string error;
-    co_await RestoreOrSignIn(&session, &error);
+    bool signedIn = false;
+    co_await RestoreOrSignIn(&session, &error, &signedIn);
     if (!session) {
         Fail(error);
         co_return;
     }
-    client.session = session;
-    client.userId = session->userId;
+    UseSession(*session);
     Task<std::string> health = client.api->Rpc(*session, "healthcheck", "{}");
     co_await Wait::Done(health);
+    if (health.Failed() && BackendClient::IsRefusal(health.Error()) && !signedIn) {
+        // Refused although its expiry says valid (the server's key rotated, the
+        // session was revoked, the clock is behind): one new sign-in.
+        Log::Info("Online: the server refused the saved sign-in, signing in again. " + health.Error());
+        Forget();
+        session.reset();
+        co_await SignIn(ResolveDeviceId(), &session, &error);
+        if (!session) {
+            Fail(error);
+            co_return;
+        }
+        UseSession(*session);
+        health = client.api->Rpc(*session, "healthcheck", "{}");
+        co_await Wait::Done(health);
+    }
     if (health.Failed()) {
         Fail(health.Error());
         co_return;
@@ -202,10 +233,6 @@ Routine RenewSession(std::optional<BackendSession>* out, std::string* error) {
         }
         Log::Info("Online: sign-in couldn't be refreshed, signing in again. " + refreshed.Error());
     }
-    if (device.id.empty()) {
-        *error = "the tour's device id is not set";
-        co_return;
-    }
     co_await SignIn(device, out, error);
 }
 
@@ -226,8 +253,7 @@ Routine Upload() {
             fail(error);
             co_return;
         }
-        client.session = fresh;
-        client.userId = fresh->userId;
+        UseSession(*fresh);
     }
     const std::optional<std::string> payload = Online::BuildPayload(WorldData::SavedJson(), PlayerWallet::Pearls(),
                                                                     PlayerWallet::BestEndlessSeconds(), Application::Version());
@@ -238,6 +264,26 @@ Routine Upload() {
     }
     Task<std::string> saved = client.api->Rpc(*client.session, "save_progress", *payload);
     co_await Wait::Done(saved);
+    if (saved.Failed() && BackendClient::IsRefusal(saved.Error())) {
+        // The server no longer takes the session: renewed once and this upload
+        // sent again. One that can't be renewed, or is refused again, leaves
+        // nothing to save with: the connection has failed.
+        Log::Info("Online: the server refused the sign-in, renewing it. " + saved.Error());
+        std::optional<BackendSession> fresh;
+        std::string error;
+        co_await RenewSession(&fresh, &error);
+        if (fresh) {
+            UseSession(*fresh);
+            saved = client.api->Rpc(*client.session, "save_progress", *payload);
+            co_await Wait::Done(saved);
+        }
+        if (!fresh || (saved.Failed() && BackendClient::IsRefusal(saved.Error()))) {
+            const std::string why = fresh ? saved.Error() : error;
+            fail(why);
+            Fail(why);
+            co_return;
+        }
+    }
     if (saved.Failed()) {
         fail(saved.Error());
         co_return;

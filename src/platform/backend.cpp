@@ -66,9 +66,10 @@ Json Answer(const HttpResponse& response) {
     Json body;
     const bool parsed = json::Parse(response.body, body) && body.is_object();
     if (!response.Ok()) {
+        const std::string mark(response.status == 401 ? BackendClient::RefusedMark : "");
         if (parsed && body.contains("message") && body["message"].is_string())
-            throw std::runtime_error(Printable(body["message"].get<std::string>()));
-        throw std::runtime_error("the server answered with status " + std::to_string(response.status));
+            throw std::runtime_error(mark + Printable(body["message"].get<std::string>()));
+        throw std::runtime_error(mark + "the server answered with status " + std::to_string(response.status));
     }
     if (!parsed) throw std::runtime_error("the server's answer couldn't be read");
     return body;

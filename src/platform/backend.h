@@ -8,11 +8,13 @@
 //   remote call     POST /v2/rpc/{id}, "Authorization: Bearer " + token,
 //                   the payload as one JSON string -> {"id", "payload"}
 // Tokens are JWTs whose payload carries "uid" (user id) and "exp" (Unix
-// seconds). A non-2xx answer fails the call with the server's "message".
+// seconds). A non-2xx answer fails the call with the server's "message";
+// a 401 (the session or the server key not taken) with RefusedMark before it.
 // Every call runs on the task pool; a failed task's Error() is the message.
 // Tokens and the server key never appear in an error text.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/tasks.h"
 
@@ -45,6 +47,10 @@ struct BackendSession {
 
 class BackendClient {
 public:
+    static constexpr std::string_view RefusedMark = "refused (401): ";
+    // Whether a failed call's error says the server refused its session or key.
+    static bool IsRefusal(std::string_view error) { return error.starts_with(RefusedMark); }
+
     // Whether the config can make requests; why not otherwise.
     static bool IsValid(const BackendConfig& config, std::string* why = nullptr);
 

@@ -130,6 +130,9 @@ public:
     int authStatus = 200;
     int refreshStatus = 200;
     std::map<std::string, int> rpcStatus;  // by procedure id; missing: 200
+    // By procedure id: how many more calls are refused with 401 whatever
+    // their token (as after a key rotation or a revoked session).
+    std::map<std::string, int> refuseTokens;
     bool stallAll = false;
     bool garbageAll = false;  // 200 with a body that is not JSON
     double tokenExp = 0.0;     // absolute Unix seconds of the tokens it grants
@@ -164,6 +167,10 @@ public:
                 const std::string id = q.matches[1];
                 const std::string auth = q.get_header_value("Authorization");
                 if (!auth.starts_with("Bearer ") || !tokenOwner.count(auth.substr(7))) return Error(r, 401, "Auth token invalid");
+                if (refuseTokens[id] > 0) {
+                    --refuseTokens[id];
+                    return Error(r, 401, "Auth token invalid");
+                }
                 if (!body.is_string()) return Error(r, 400, "payload is not a string");
                 if (rpcStatus.count(id) && rpcStatus[id] != 200) return Error(r, rpcStatus[id], "procedure failed");
                 payloads[id].push_back(body.get<std::string>());

@@ -17,6 +17,7 @@
 #include "loopback_servers.h"
 #include "online/service_settings.h"
 #include "platform/application.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/http.h"
@@ -98,6 +99,30 @@ protected:
         Prefs::Save();
     }
     std::string StoredToken(const std::string& deviceId) { return SecureStore::Get(Online::TokenKey, deviceId).value_or("?"); }
+    // The calls to one path, in the order they came.
+    std::vector<FakeBackend::Call> CallsTo(const std::string& path) {
+        std::vector<FakeBackend::Call> out;
+        for (const FakeBackend::Call& call : server->Calls())
+            if (call.path == path) out.push_back(call);
+        return out;
+    }
+    // Every credential the server was sent, and the key.
+    std::vector<std::string> SentCredentials() {
+        std::vector<std::string> secrets = {FakeBackend::ServerKey};
+        for (const FakeBackend::Call& call : server->Calls()) {
+            if (call.authorization.starts_with("Bearer ")) secrets.push_back(call.authorization.substr(7));
+            const nlohmann::json body = nlohmann::json::parse(call.body, nullptr, false);
+            for (const char* key : {"id", "token"})
+                if (body.is_object() && body.contains(key) && body[key].is_string()) secrets.push_back(body[key]);
+        }
+        return secrets;
+    }
+    void ExpectNotLoggedOrShown(const LogCapture& log, const std::vector<std::string>& secrets) {
+        for (const LogLine& line : log.Lines())
+            for (const std::string& secret : secrets) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+        for (const DrawItem& item : screen->rig->LastFrame().items)
+            for (const std::string& secret : secrets) EXPECT_EQ(item.text.find(secret), std::string::npos);
+    }
 
     std::unique_ptr<FakeBackend> server;
     std::unique_ptr<test::ScreenRig> screen;
@@ -223,6 +248,80 @@ TEST_F(OnlineTest, UnsealedCredentialsAreReadAndTheDeviceIdIsSealed) {
     EXPECT_TRUE(SecureStore::IsSealed(Online::RefreshKey));
     EXPECT_EQ(SecureStore::Get(Online::TokenKey, id), tokens.first);
     EXPECT_EQ(SecureStore::Get(Online::RefreshKey, id), tokens.second);
+}
+
+// --- A session the server refuses.
+
+// A stored session that looks valid but that the server refuses at the
+// health check (its key rotated, the session revoked): forgotten, the same
+// device id signs in once more, and the connect goes on.
+struct RefusedAtConnectCase {
+    const char* name;
+    double tokenIn;      // seconds the stored token has left
+    bool serverGranted;  // false: tokens the server never made
+    int refreshes;
+};
+
+class OnlineRefusedAtConnectTest : public OnlineTest, public ::testing::WithParamInterface<RefusedAtConnectCase> {};
+
+TEST_P(OnlineRefusedAtConnectTest, IsReplacedByOneNewSignIn) {
+    const RefusedAtConnectCase& c = GetParam();
+    const std::string id = "qv-0123456789abcdef0123456789abcdef";
+    server->users[id] = "user-7";
+    const auto tokens = c.serverGranted ? server->GrantTokens("user-7", kStart + c.tokenIn, kStart + 86400)
+                                        : std::pair{test::MakeJwt("user-7", kStart + c.tokenIn, 901),
+                                                    test::MakeJwt("user-7", kStart + 86400, 902)};
+    StoreSession(id, tokens);
+    // What was restored or refreshed is refused once; the new sign-in is taken.
+    if (c.serverGranted) server->Set([](FakeBackend& s) { s.refuseTokens["healthcheck"] = 1; });
+    LogCapture log;
+    Begin();
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(server->Count("/v2/account/session/refresh"), c.refreshes);
+    const auto signIns = CallsTo("/v2/account/authenticate/device");
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(signIns[0].body, "{\"id\":\"" + id + "\"}");
+    EXPECT_EQ(SecureStore::Get(Online::DeviceIdKey), id) << "the device id stays";
+    EXPECT_EQ(Online::UserId(), "user-7");
+    // The second health check carries the new session, which is stored.
+    const auto checks = CallsTo("/v2/rpc/healthcheck");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_NE(checks[1].authorization, checks[0].authorization);
+    EXPECT_EQ(checks[1].authorization, "Bearer " + StoredToken(id));
+    EXPECT_FALSE(log.Contains("Online: couldn't connect."));
+    ExpectNotLoggedOrShown(log, SentCredentials());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OnlineRefusedAtConnectTest,
+                         ::testing::Values(RefusedAtConnectCase{"Restored", 7200, false, 0},
+                                           RefusedAtConnectCase{"Refreshed", 100, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// When the new sign-in fails as well the connect fails, and the refused
+// session is not kept: the next connect signs in without sending it.
+TEST_F(OnlineTest, ARefusedSessionIsForgottenEvenWhenTheNewSignInFails) {
+    const std::string id = "qv-0123456789abcdef0123456789abcdef";
+    const auto refused = std::pair{test::MakeJwt("user-7", kStart + 7200, 901), test::MakeJwt("user-7", kStart + 86400, 902)};
+    StoreSession(id, refused);
+    server->Set([](FakeBackend& s) { s.authStatus = 500; });
+    LogCapture log;
+    Begin();
+    ASSERT_TRUE(Settle([] { return Online::Status() == State::Failed; }));
+    EXPECT_TRUE(log.Contains("Online: couldn't connect. Sign-in refused"));
+    EXPECT_EQ(server->Count("/v2/account/authenticate/device"), 1);
+    EXPECT_EQ(SecureStore::Get(Online::DeviceIdKey), id);
+    EXPECT_EQ(Prefs::GetString(Online::TokenKey), "");
+    EXPECT_EQ(Prefs::GetString(Online::RefreshKey), "");
+
+    server->Set([](FakeBackend& s) { s.authStatus = 200; });
+    screen->rig->Step();
+    ASSERT_TRUE(test::Click("● Offline (tap to retry)"));
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(server->Count("/v2/account/authenticate/device"), 2);
+    const auto checks = CallsTo("/v2/rpc/healthcheck");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_NE(checks[1].authorization, "Bearer " + refused.first);
+    ExpectNotLoggedOrShown(log, SentCredentials());
 }
 
 // --- The tour's device id.
@@ -429,6 +528,92 @@ INSTANTIATE_TEST_SUITE_P(Margins, OnlineUploadMarginTest,
                                            UploadMarginCase{"RefreshRefused", 59, 86400, 401, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An upload refused with 401: the session is refreshed (signed in anew
+// when the refresh is refused) and that upload is sent once more.
+struct RefusedUploadCase {
+    const char* name;
+    int refreshStatus;
+    int signIns;  // beyond the first
+};
+
+class OnlineRefusedUploadTest : public OnlineTest, public ::testing::WithParamInterface<RefusedUploadCase> {};
+
+TEST_P(OnlineRefusedUploadTest, IsRenewedOnceAndLands) {
+    const RefusedUploadCase& c = GetParam();
+    server->Set([&](FakeBackend& s) {
+        s.refuseTokens["save_progress"] = 1;
+        s.refreshStatus = c.refreshStatus;
+    });
+    LogCapture log;
+    Begin();
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(Settle([&] { return server->Count("/v2/rpc/save_progress") >= 1 && !Online::Uploading(); }));
+    EXPECT_EQ(server->Count("/v2/account/session/refresh"), 1);
+    EXPECT_EQ(server->Count("/v2/account/authenticate/device"), 1 + c.signIns);
+    const auto uploads = CallsTo("/v2/rpc/save_progress");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_NE(uploads[1].authorization, uploads[0].authorization);
+    EXPECT_EQ(uploads[1].authorization, "Bearer " + StoredToken(SecureStore::Get(Online::DeviceIdKey).value_or("")));
+    EXPECT_EQ(server->Payloads("save_progress").size(), 1u) << "the second one landed";
+    EXPECT_FALSE(Online::ProgressMarked());
+    EXPECT_EQ(Online::Status(), State::Connected);
+    EXPECT_FALSE(log.Contains("Online: couldn't save progress on the server."));
+    ExpectNotLoggedOrShown(log, SentCredentials());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renewals, OnlineRefusedUploadTest,
+                         ::testing::Values(RefusedUploadCase{"Refreshed", 200, 0}, RefusedUploadCase{"RefreshRefused", 401, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server that refuses every token it granted: each refusal gets one
+// renewal, then the connection counts as failed and the badge says so;
+// no further request goes out, however long the game runs.
+struct RefuseAllCase {
+    const char* name;
+    bool storedSession;
+    bool refusedAtHealthCheck;  // else only the uploads are refused
+    int refreshStatus;
+    int signIns, refreshes, healthChecks, uploads;
+};
+
+class OnlineRefuseAllTest : public OnlineTest, public ::testing::WithParamInterface<RefuseAllCase> {};
+
+TEST_P(OnlineRefuseAllTest, EndsFailedAfterABoundedNumberOfRequests) {
+    const RefuseAllCase& c = GetParam();
+    const std::string id = "qv-0123456789abcdef0123456789abcdef";
+    if (c.storedSession) {
+        server->users[id] = "user-7";
+        StoreSession(id, server->GrantTokens("user-7", kStart + 7200, kStart + 86400));
+    }
+    server->Set([&](FakeBackend& s) {
+        if (c.refusedAtHealthCheck) s.refuseTokens["healthcheck"] = 1000;
+        s.refuseTokens["save_progress"] = 1000;
+        s.refreshStatus = c.refreshStatus;
+    });
+    LogCapture log;
+    Begin();
+    ASSERT_TRUE(Settle([] { return Online::Status() == State::Failed; }));
+    EXPECT_TRUE(log.Contains(std::string("Online: couldn't connect. ") + std::string(BackendClient::RefusedMark) + "Auth token invalid"));
+    // 40 s more: past two upload intervals.
+    screen->rig->Step(40 * 16);
+    EXPECT_EQ(Online::Status(), State::Failed);
+    EXPECT_EQ(server->Count("/v2/account/authenticate/device"), c.signIns);
+    EXPECT_EQ(server->Count("/v2/account/session/refresh"), c.refreshes);
+    EXPECT_EQ(server->Count("/v2/rpc/healthcheck"), c.healthChecks);
+    EXPECT_EQ(server->Count("/v2/rpc/save_progress"), c.uploads);
+    EXPECT_TRUE(test::FindLabel("● Offline (tap to retry)"));
+    EXPECT_FALSE(test::FindLabel("● Online"));
+    ExpectNotLoggedOrShown(log, SentCredentials());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, OnlineRefuseAllTest,
+    ::testing::Values(RefuseAllCase{"FreshSignIn", false, true, 200, 1, 0, 1, 0},
+                      RefuseAllCase{"StoredSession", true, true, 200, 1, 0, 2, 0},
+                      RefuseAllCase{"UploadsRefreshed", false, false, 200, 1, 1, 1, 2},
+                      RefuseAllCase{"UploadsRefreshRefused", false, false, 401, 2, 1, 1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OnlineTest, AFailedUploadMarksTheProgressAgainAndGoesOutTwentySecondsLater) {
     server->Set([](FakeBackend& s) { s.rpcStatus["save_progress"] = 500; });
     LogCapture log;
@@ -564,10 +749,7 @@ TEST_F(OnlineTest, NoCredentialIsEverLoggedOrShown) {
     ASSERT_FALSE(id.empty());
     ASSERT_FALSE(token.empty());
     std::vector<std::string> secrets = {id, token, refresh, FakeBackend::ServerKey};
-    for (const LogLine& line : log.Lines())
-        for (const std::string& secret : secrets) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
-    for (const DrawItem& item : screen->rig->LastFrame().items)
-        for (const std::string& secret : secrets) EXPECT_EQ(item.text.find(secret), std::string::npos);
+    ExpectNotLoggedOrShown(log, secrets);
     // Nothing of them in the clear in the store either.
     for (const char* key : {Online::DeviceIdKey, Online::TokenKey, Online::RefreshKey}) {
         const std::string raw = Prefs::GetString(key);
