@@ -34,6 +34,8 @@ struct Client {
     bool progressDirty = false;
     bool uploading = false;
     float lastUploadTime = -999.0f;
+    // The connect resumes before the frame's updates; its upload waits a frame.
+    int connectedFrame = -1;
     bool tourRunning = false;
     Handle<Online::OnlineBadge> badge;
 };
@@ -215,6 +217,7 @@ Routine Connect() {
         co_return;
     }
     client.status = State::Connected;
+    client.connectedFrame = Time::FrameCount();
     Log::Info("Online: connected as " + client.userId + ". Server says " + LogText(health.Result()));
     client.progressDirty = true;
 }
@@ -359,6 +362,7 @@ const char* Online::OnlineBadge::TextFor(State state) {
 }
 
 void Online::OnlineBadge::Update() {
+    if (Time::FrameCount() == client.connectedFrame) return;
     if (client.progressDirty && Time::RealtimeSinceStartup() - client.lastUploadTime >= UploadEverySeconds)
         UploadProgress();
 }

@@ -437,6 +437,21 @@ TEST_F(OnlineTest, TheServerGetsTheStoredWorldAndTheWallet) {
                                        Application::Version() + "\"}"});
 }
 
+// The connect resumes at the start of a frame; its first upload waits for
+// the next frame.
+TEST_F(OnlineTest, TheFirstUploadGoesOutOnTheFrameAfterConnecting) {
+    Begin();
+    ASSERT_TRUE(Connected());
+    EXPECT_TRUE(Online::ProgressMarked());
+    int frames = 0;
+    while (!Online::Uploading() && frames < 10) {
+        screen->rig->Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 1);
+    ASSERT_TRUE(Settle([&] { return server->Count("/v2/rpc/save_progress") == 1 && !Online::Uploading(); }));
+}
+
 TEST_F(OnlineTest, SavesWithinTwentySecondsMakeOneMoreUploadTwentySecondsAfterThePrevious) {
     Begin();
     ConnectAndFirstUpload();
