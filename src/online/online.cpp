@@ -254,6 +254,8 @@ Routine Upload() {
         co_await RenewSession(&fresh, &error);
         if (!fresh) {
             fail(error);
+            // Refused, not merely unreachable: nothing can be saved any more.
+            if (BackendClient::IsRefusal(error)) Fail(error);
             co_return;
         }
         UseSession(*fresh);

@@ -543,6 +543,42 @@ INSTANTIATE_TEST_SUITE_P(Margins, OnlineUploadMarginTest,
                                            UploadMarginCase{"RefreshRefused", 59, 86400, 401, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Renewed before an upload but refused at both refresh and sign-in: the
+// connection has failed; merely unreachable it is an upload failure.
+struct EarlyRenewalCase {
+    const char* name;
+    int refusalStatus;
+    State after;
+};
+
+class OnlineEarlyRenewalTest : public OnlineTest, public ::testing::WithParamInterface<EarlyRenewalCase> {};
+
+TEST_P(OnlineEarlyRenewalTest, ARefusedRenewalFailsTheConnection) {
+    const EarlyRenewalCase& c = GetParam();
+    const double exp = kStart + 3600;
+    server->Set([&](FakeBackend& s) { s.tokenExp = exp; });
+    Begin();
+    ConnectAndFirstUpload();
+    server->Set([&](FakeBackend& s) {
+        s.refreshStatus = c.refusalStatus;
+        s.authStatus = c.refusalStatus;
+    });
+    Clock::SetUtc(exp - 30);
+    Online::ProgressChanged();
+    Online::UploadProgress();
+    ASSERT_TRUE(Settle([] { return !Online::Uploading(); }));
+    EXPECT_EQ(server->Count("/v2/rpc/save_progress"), 1) << "no upload without a session";
+    EXPECT_TRUE(Online::ProgressMarked());
+    EXPECT_EQ(Online::Status(), c.after);
+    screen->rig->Step(2);
+    EXPECT_EQ(test::FindLabel("● Online") != nullptr, c.after == State::Connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renewals, OnlineEarlyRenewalTest,
+                         ::testing::Values(EarlyRenewalCase{"Refused", 401, State::Failed},
+                                           EarlyRenewalCase{"ServerError", 500, State::Connected}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An upload refused with 401: the session is refreshed (signed in anew
 // when the refresh is refused) and that upload is sent once more.
 struct RefusedUploadCase {
