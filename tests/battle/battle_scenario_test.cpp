@@ -30,8 +30,8 @@ struct Track {
     UnitType type;
     float hp = 0.0f;
     Vec3 at;
-    std::vector<float> drops;  // hit points lost in one frame
-    std::vector<float> rises;  // hit points healed in one frame
+    std::vector<float> drops{};  // hit points lost in one frame
+    std::vector<float> rises{};  // hit points healed in one frame
     int reports = 0;
     bool passedReef = false;
     float slowedTop = 0.0f;    // longest step of a frame begun in the whirlpool's reach
@@ -97,7 +97,7 @@ TEST_F(BattleScenario, WavesSailTheRouteAndTheTowersSinkWhatTheRulesSay) {
     const Vec3 spawn = field.CellCenter({-1, 3});
     auto launch = [&](UnitType type, bool elite) {
         Enemy* ship = AddShip(field, type, {0, 3}, spawn, Defenders, route, Attackers, elite);
-        tracks.push_back({ship, type, ship->Hp, ship->transform.Position()});
+        tracks.push_back({.ship = ship, .type = type, .hp = ship->Hp, .at = ship->transform.Position()});
     };
     const Vec3 poolAt = whirlpool->transform.Position();
     const float poolReach = whirlpool->Range();
@@ -129,7 +129,9 @@ TEST_F(BattleScenario, WavesSailTheRouteAndTheTowersSinkWhatTheRulesSay) {
             const Cell cell = field.CellAt(at);
             if (cell == Cell{7, 3}) t.passedReef = true;
             // Before the goal point no ship is ever inside a wall; divers only pass reefs.
-            if (cell.x < 15 && field.Blocked.Get(cell)) EXPECT_TRUE(field.Reef.Get(cell) && t.type == UnitType::Kraken);
+            if (cell.x < 15 && field.Blocked.Get(cell)) {
+                EXPECT_TRUE(field.Reef.Get(cell) && t.type == UnitType::Kraken);
+            }
             t.hp = ship->Hp;
             t.at = at;
         }
