@@ -32,8 +32,9 @@ Rgba White(float a) { return {a, a, a, a}; }
 // --- Soft white effect shapes: the game gives them their colour ---
 
 Rgba Glow(float x, float y) {
-    const float r = std::sqrt(x * x + y * y);
-    return White(std::pow(1.0f - SmoothStep(0.0f, 1.0f, r), 1.5f));
+    // Broad enough that the part showing around what stands on it still glows.
+    const float r2 = x * x + y * y;
+    return White(r2 < 1.0f ? std::pow(1.0f - r2, 1.4f) : 0.0f);
 }
 
 Rgba Rays(float x, float y) {

@@ -220,7 +220,7 @@ TEST(ArtPictures, SoftEffectsAreWhiteWithSmoothAlpha) {
     const std::vector<float> glow = AlphaFromCentre(*Built("fx_glow"));
     EXPECT_GT(glow.front(), 0.9f);
     for (size_t i = 1; i < glow.size(); ++i) EXPECT_LE(glow[i], glow[i - 1] + 1.0f / 255.0f) << i;
-    EXPECT_LT(glow[glow.size() * 9 / 10], 0.1f);
+    EXPECT_LT(glow.back(), 0.05f);
 
     // The ring is clear inside; its thin band lies at the edge of the picture.
     const std::vector<float> ring = AlphaFromCentre(*Built("fx_select"));
