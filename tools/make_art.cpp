@@ -4,12 +4,14 @@
 //
 // TABLE is assets/art.tsv: one picture per line, "name<TAB>layers<TAB>note".
 // Layers are drawn in order onto a transparent 128 x 128 canvas; each is
-//   [~]codepoints[@scale[,dx[,dy[,degrees]]]]
+//   [~]codepoints[@scale[,dx[,dy[,degrees]]]]  or  *painter[@...]
 // with codepoints in hex joined by "+" (one glyph sequence), scale a fraction
 // of the canvas, dx/dy offsets in canvas widths (y down) and a turn counter-
 // clockwise. A leading "~" draws the glyph as a white silhouette, for the
-// pictures the game tints. A line whose layers are "-" names a picture left
-// out on purpose.
+// pictures the game tints. "*" names a picture painted in code
+// (art_painters.cpp) where no glyph fits; at scale 1 it fills the canvas,
+// while a glyph keeps a margin. A line whose layers are "-" names a picture
+// left out on purpose.
 //
 // Without the font nothing is written: the game then draws its plain shapes.
 #include <SDL2/SDL.h>
@@ -25,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "art_painters.h"
+
 namespace {
+
+using art::Rgba;
 
 constexpr int Side = 128;
 // Colour bitmap strikes exist only at this size.
@@ -33,14 +39,20 @@ constexpr int FontSize = 109;
 // Room left around every picture, so its corners stay transparent.
 constexpr float Margin = 0.92f;
 
+// Side of the square a painter is sampled on before it is fitted like a glyph.
+constexpr int PaintSide = 512;
+
 struct Layer {
     std::string utf8;
+    art::Painter paint = nullptr;
     float scale = 1.0f, dx = 0.0f, dy = 0.0f, degrees = 0.0f;
     bool white = false;
 };
 
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+// A premultiplied picture to be fitted onto the canvas.
+struct Source {
+    std::vector<Rgba> px;
+    int w = 0, h = 0;
 };
 
 void AppendUtf8(std::string& out, unsigned cp) {
@@ -67,13 +79,18 @@ bool ParseLayer(std::string text, Layer& layer) {
         text.erase(0, 1);
     }
     const auto at = text.find('@');
-    std::stringstream cps(text.substr(0, at));
-    std::string cp;
-    while (std::getline(cps, cp, '+')) {
-        char* end = nullptr;
-        const unsigned long v = std::strtoul(cp.c_str(), &end, 16);
-        if (cp.empty() || *end != '\0' || v == 0 || v > 0x10FFFF) return false;
-        AppendUtf8(layer.utf8, static_cast<unsigned>(v));
+    if (!text.empty() && text[0] == '*') {
+        layer.paint = art::FindPainter(text.substr(1, at == std::string::npos ? std::string::npos : at - 1));
+        if (!layer.paint) return false;
+    } else {
+        std::stringstream cps(text.substr(0, at));
+        std::string cp;
+        while (std::getline(cps, cp, '+')) {
+            char* end = nullptr;
+            const unsigned long v = std::strtoul(cp.c_str(), &end, 16);
+            if (cp.empty() || *end != '\0' || v == 0 || v > 0x10FFFF) return false;
+            AppendUtf8(layer.utf8, static_cast<unsigned>(v));
+        }
     }
     if (at != std::string::npos) {
         std::stringstream nums(text.substr(at + 1));
@@ -84,7 +101,7 @@ bool ParseLayer(std::string text, Layer& layer) {
             *f = std::stof(n);
         }
     }
-    return !layer.utf8.empty();
+    return layer.paint || !layer.utf8.empty();
 }
 
 // Bilinear read of a premultiplied pixel; outside the glyph is transparent.
@@ -109,27 +126,51 @@ Rgba Sample(const std::vector<Rgba>& px, int w, int h, float x, float y) {
     return out;
 }
 
-bool DrawLayer(TTF_Font* font, const Layer& layer, std::vector<Rgba>& canvas) {
+bool RenderGlyph(TTF_Font* font, const Layer& layer, Source& out) {
     SDL_Surface* raw = TTF_RenderUTF8_Blended(font, layer.utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!raw) return false;
     SDL_Surface* glyph = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     if (!glyph) return false;
-    const int w = glyph->w, h = glyph->h;
-    std::vector<Rgba> src(static_cast<size_t>(w * h));
-    for (int y = 0; y < h; ++y) {
+    out.w = glyph->w;
+    out.h = glyph->h;
+    out.px.assign(static_cast<size_t>(out.w * out.h), Rgba{});
+    for (int y = 0; y < out.h; ++y) {
         const auto* row = static_cast<const Uint8*>(glyph->pixels) + y * glyph->pitch;
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < out.w; ++x) {
             const float a = row[4 * x + 3] / 255.0f;
-            src[static_cast<size_t>(y * w + x)] =
+            out.px[static_cast<size_t>(y * out.w + x)] =
                 layer.white ? Rgba{a, a, a, a}
                             : Rgba{row[4 * x] / 255.0f * a, row[4 * x + 1] / 255.0f * a, row[4 * x + 2] / 255.0f * a, a};
         }
     }
     SDL_FreeSurface(glyph);
+    return true;
+}
 
-    // Fit the glyph's box into the layer's square, then turn it about its centre.
-    const float box = layer.scale * Side * Margin;
+void RenderPainter(art::Painter paint, Source& out) {
+    out.w = out.h = PaintSide;
+    out.px.resize(static_cast<size_t>(PaintSide * PaintSide));
+    for (int y = 0; y < PaintSide; ++y) {
+        for (int x = 0; x < PaintSide; ++x) {
+            const float u = (x + 0.5f) / PaintSide * 2.0f - 1.0f, v = (y + 0.5f) / PaintSide * 2.0f - 1.0f;
+            out.px[static_cast<size_t>(y * PaintSide + x)] = paint(u, v);
+        }
+    }
+}
+
+bool DrawLayer(TTF_Font* font, const Layer& layer, std::vector<Rgba>& canvas) {
+    Source source;
+    if (layer.paint) {
+        RenderPainter(layer.paint, source);
+    } else if (!RenderGlyph(font, layer, source)) {
+        return false;
+    }
+    const std::vector<Rgba>& src = source.px;
+    const int w = source.w, h = source.h;
+
+    // Fit the picture's box into the layer's square, then turn it about its centre.
+    const float box = layer.scale * Side * (layer.paint ? 1.0f : Margin);
     const float k = box / static_cast<float>(std::max(w, h));
     const float cx = Side / 2.0f + layer.dx * Side, cy = Side / 2.0f + layer.dy * Side;
     const float rad = layer.degrees * 3.14159265f / 180.0f;

@@ -85,10 +85,12 @@ void App::Run(AppStep step, const CityData* target, std::string_view text) {
         case S::SetInstance: I = this; break;
         case S::FrameRate: Application::SetTargetFrameRate(60); break;
         case S::CountArt:
-            // The lookups fill the picture cache and warn once for each missing name.
+            // The lookups fill the picture cache and warn once for each missing
+            // name. A name that is a plain shape by design counts as found: the
+            // count falls short of 7 exactly by the pictures really missing.
             artFound = 0;
             for (std::string_view name : StartPictures)
-                if (SpriteFactory::Art(name)) ++artFound;
+                if (SpriteFactory::Art(name) || SpriteFactory::IsPlainByDesign(name)) ++artFound;
             break;
         case S::LogStart:
             Log::Info(fmt::Sub("Quillaven started. Art pictures found: {0} of 7 checked.", {std::to_string(artFound)}));

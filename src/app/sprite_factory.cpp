@@ -1,5 +1,6 @@
 #include "app/sprite_factory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -43,6 +44,10 @@ bool SpriteFactory::IsValidName(std::string_view name) {
     return true;
 }
 
+bool SpriteFactory::IsPlainByDesign(std::string_view name) {
+    return std::find(PlainByDesign.begin(), PlainByDesign.end(), name) != PlainByDesign.end();
+}
+
 std::shared_ptr<const Sprite> SpriteFactory::Art(std::string_view name) {
     auto it = artCache_.find(name);
     if (it != artCache_.end()) return it->second;
@@ -61,7 +66,7 @@ std::shared_ptr<const Sprite> SpriteFactory::Art(std::string_view name) {
             }
         }
     }
-    if (!sprite && !failed) Log::Warning("Art '" + std::string(name) + "' not found - using a plain shape instead.");
+    if (!sprite && !failed && !IsPlainByDesign(name)) Log::Warning("Art '" + std::string(name) + "' not found - using a plain shape instead.");
     artCache_.emplace(std::string(name), sprite);
     return sprite;
 }

@@ -2,7 +2,9 @@
 // Sprites for the scene: the three plain shapes drawn in code, and the
 // optional pictures looked up by name in the art folder (assets/Art/<name>.png),
 // cached with their misses. A missing picture is never an error: callers get
-// nothing and show a shape instead; the miss is logged once per name.
+// nothing and show a shape instead; the miss is logged once per name, except
+// for the names that are plain shapes by design.
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +25,10 @@ class SpriteFactory {
 public:
     // Side of the shape textures in pixels.
     static constexpr int Res = 64;
+    // Names the build draws no picture for: the scene tints their plain
+    // shapes, which read better than a picture would. Their miss is expected,
+    // so it is not logged.
+    static constexpr std::array<std::string_view, 5> PlainByDesign = {"water", "lane", "tower_base", "city_ground", "dot"};
 
     // The shape's sprite: 64 x 64 px, pivot at the centre, 1 x 1 world unit.
     static std::shared_ptr<const Sprite> Get(Shape shape);
@@ -40,6 +46,8 @@ public:
     static bool Inside(Shape shape, int column, int row);
     // Names are letters, digits and "_" only, so a lookup never leaves the folder.
     static bool IsValidName(std::string_view name);
+    // Whether name is one of PlainByDesign.
+    static bool IsPlainByDesign(std::string_view name);
 
     // Art/ beside the executable, else share/quillaven/Art beside its folder,
     // else the build tree's Art/.

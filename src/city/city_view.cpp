@@ -114,8 +114,16 @@ SpriteRenderer* CityView::Piece(std::string name, Vec3 position, Vec2 size, std:
     GameObject* object = GameObject::Create(std::move(name), root.Get());
     object->transform.SetPosition(Origin + position);
     object->transform.SetLocalScale({size.x, size.y, 1.0f});
-    if (art) return SpriteFactory::AddArt(*object, *art, shape, color, order);
-    return SpriteFactory::AddRenderer(*object, shape, color, order);
+    if (!art) return SpriteFactory::AddRenderer(*object, shape, color, order);
+    SpriteRenderer* renderer = SpriteFactory::AddArt(*object, *art, shape, color, order);
+    if (renderer->sprite != SpriteFactory::Get(shape)) {
+        // A picture keeps its own aspect, as large as fits the piece's size;
+        // only the plain shape stretches to fill it.
+        const Vec2 picture = renderer->sprite->WorldSize();
+        const float k = std::min(size.x / picture.x, size.y / picture.y);
+        object->transform.SetLocalScale({k, k, 1.0f});
+    }
+    return renderer;
 }
 
 void CityView::BuildScene() {

@@ -171,11 +171,14 @@ TEST_F(AppTest, ASecondBootCreatesNothing) {
 }
 
 TEST_F(AppTest, LogLineCountsThePicturesAfterTheirWarnings) {
+    // "water", "lane" and "tower_base" are plain shapes by design: they count
+    // as found without a picture and never warn, so the count falls short of
+    // 7 by the warnings before it.
     struct Case {
         std::vector<const char*> present;
         int found;
     };
-    const Case cases[] = {{{}, 0}, {{"boat", "harbor", "tower_base"}, 3}};
+    const Case cases[] = {{{}, 3}, {{"boat", "harbor", "tower_base"}, 5}, {{"boat", "kraken", "siren", "harbor"}, 7}};
     for (const Case& c : cases) {
         for (const char* name : c.present) Picture(name);
         SpriteFactory::Reset(art.string());

@@ -3,6 +3,8 @@
 // square, and the map's top bar and the Tides build bar show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -170,6 +172,127 @@ TEST(ArtPictures, EachIsASquareWithTransparentCorners) {
             EXPECT_EQ(texture->GetPixel(x, y).a, 0.0f) << name << " corner " << x << "," << y;
         }
     }
+}
+
+TEST(ArtTable, LeavesOutExactlyTheNamesPlainByDesign) {
+    std::set<std::string> leftOut;
+    for (const auto& [name, row] : ReadTable())
+        if (row.layers == "-") leftOut.insert(name);
+    const std::set<std::string> plain(SpriteFactory::PlainByDesign.begin(), SpriteFactory::PlainByDesign.end());
+    EXPECT_EQ(leftOut, plain);
+}
+
+std::shared_ptr<Texture> Built(const std::string& name) { return Texture::LoadPng(std::string(QV_ART_DIR) + "/" + name + ".png"); }
+
+// Alpha along the middle row (y up) from the centre rightward, one value a pixel.
+std::vector<float> AlphaFromCentre(const Texture& t) {
+    std::vector<float> alphas;
+    for (int x = t.Width() / 2; x < t.Width(); ++x) alphas.push_back(t.GetPixel(x, t.Height() / 2).a);
+    return alphas;
+}
+
+TEST(ArtPictures, SoftEffectsAreWhiteWithSmoothAlpha) {
+    if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
+    for (const char* name : {"fx_glow", "fx_rays", "fx_select"}) {
+        auto t = Built(name);
+        ASSERT_NE(t, nullptr) << name;
+        std::set<int> levels;
+        int seen = 0, partial = 0, tinted = 0;
+        for (int y = 0; y < t->Height(); ++y) {
+            for (int x = 0; x < t->Width(); ++x) {
+                const Color c = t->GetPixel(x, y);
+                const int a = static_cast<int>(std::lround(c.a * 255.0f));
+                if (a == 0) continue;
+                ++seen;
+                if (a < 255) levels.insert(a);
+                if (c.a > 0.05f && c.a < 0.95f) ++partial;
+                // White wherever it shows, so the scene's tint is its colour.
+                if (c.a > 0.02f && std::min({c.r, c.g, c.b}) < 0.97f) ++tinted;
+            }
+        }
+        EXPECT_GE(levels.size(), 64u) << name;
+        // A hard-edged shape is opaque inside with only a thin blended rim.
+        EXPECT_GE(partial, seen * 3 / 10) << name << ": too few pixels between clear and opaque";
+        EXPECT_EQ(tinted, 0) << name;
+    }
+
+    // The glow is brightest at the middle and fades steadily to nothing at the edge.
+    const std::vector<float> glow = AlphaFromCentre(*Built("fx_glow"));
+    EXPECT_GT(glow.front(), 0.9f);
+    for (size_t i = 1; i < glow.size(); ++i) EXPECT_LE(glow[i], glow[i - 1] + 1.0f / 255.0f) << i;
+    EXPECT_LT(glow.back(), 0.05f);
+
+    // The ring is clear inside; its thin band lies at the edge of the picture.
+    const std::vector<float> ring = AlphaFromCentre(*Built("fx_select"));
+    EXPECT_EQ(ring.front(), 0.0f);
+    const auto peak = std::max_element(ring.begin(), ring.end());
+    EXPECT_GT(*peak, 0.9f);
+    EXPECT_GE(peak - ring.begin(), static_cast<long>(ring.size() * 9 / 10));
+    EXPECT_LE(std::count_if(ring.begin(), ring.end(), [](float a) { return a > 0.5f; }), static_cast<long>(ring.size() / 10));
+
+    // Rays: going round a circle a third of the way out, twelve bright spokes
+    // with gaps between.
+    auto rays = Built("fx_rays");
+    int rises = 0;
+    bool bright = false;
+    constexpr int Steps = 720;
+    for (int i = 0; i <= Steps; ++i) {
+        // From the gap between the first two spokes round to it again.
+        const float angle = 2.0f * 3.14159265f * (static_cast<float>(i) / Steps + 1.0f / 24.0f);
+        const float a = rays->Sample(0.5f + 0.16f * std::cos(angle), 0.5f + 0.16f * std::sin(angle)).a;
+        if (!bright && a > 0.5f) ++rises;
+        if (a > 0.5f) bright = true;
+        if (a < 0.2f) bright = false;
+    }
+    EXPECT_EQ(rises, 12);
+}
+
+TEST(ArtPictures, PearlIsShadedWithAHighlightAndBoatReadsAtAnyTurn) {
+    if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
+    auto pearl = Built("icon_pearl");
+    ASSERT_NE(pearl, nullptr);
+    const int w = pearl->Width(), h = pearl->Height();
+    float brightest = 0, darkest = 1;
+    int bx = 0, by = 0;
+    std::set<int> shades;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Color c = pearl->GetPixel(x, y);
+            if (c.a < 0.99f) continue;
+            const float lum = (c.r + c.g + c.b) / 3.0f;
+            shades.insert(static_cast<int>(std::lround(lum * 255.0f)));
+            if (lum > brightest) brightest = lum, bx = x, by = y;
+            darkest = std::min(darkest, lum);
+        }
+    }
+    EXPECT_GT(brightest, 0.97f) << "no highlight";
+    EXPECT_LT(darkest, 0.6f) << "no shading";
+    EXPECT_GT(shades.size(), 100u) << "a flat disc";
+    // The light comes from the upper left (y up here).
+    EXPECT_LT(bx, w / 2);
+    EXPECT_GT(by, h / 2);
+
+    // A boat from above is mirror-symmetric about its keel and longer than it
+    // is wide, with its bow at the top.
+    auto boat = Built("boat");
+    ASSERT_NE(boat, nullptr);
+    double asymmetry = 0, total = 0;
+    int top = -1, bottom = h, left = w, right = -1;
+    std::vector<int> rowWidth(static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float a = boat->GetPixel(x, y).a;
+            asymmetry += std::fabs(a - boat->GetPixel(w - 1 - x, y).a);
+            total += a;
+            if (a < 0.5f) continue;
+            ++rowWidth[static_cast<size_t>(y)];
+            top = std::max(top, y), bottom = std::min(bottom, y), left = std::min(left, x), right = std::max(right, x);
+        }
+    }
+    EXPECT_LT(asymmetry, 0.05 * total);
+    EXPECT_GT(top - bottom, (right - left) * 5 / 4);
+    const int widest = *std::max_element(rowWidth.begin(), rowWidth.end());
+    EXPECT_LT(rowWidth[static_cast<size_t>(top - 2)], widest / 4) << "the bow is not a point";
 }
 
 // Mean colour of the opaque pixels of a picture and of the frame inside a GUI

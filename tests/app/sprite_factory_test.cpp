@@ -108,6 +108,20 @@ TEST_F(SpriteFactoryTest, MissingBadAndUnreadablePictures) {
     EXPECT_NE(lines.back().text.find("broken"), std::string::npos);
 }
 
+TEST_F(SpriteFactoryTest, OnlyAReallyMissingPictureWarns) {
+    WritePicture(folder / "dot.png", 8, 8);
+    LogCapture log;
+    // Plain by design: missing in silence, and a picture added for one is still used.
+    for (const char* name : {"water", "lane", "tower_base", "city_ground"}) EXPECT_EQ(SpriteFactory::Art(name), nullptr) << name;
+    EXPECT_NE(SpriteFactory::Art("dot"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    // A name the build means to draw warns when its picture is missing.
+    EXPECT_EQ(SpriteFactory::Art("fx_glow"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.Lines()[0].text, "Art 'fx_glow' not found - using a plain shape instead.");
+}
+
 TEST_F(SpriteFactoryTest, AddArtShowsThePictureInItsTintOrTheFallback) {
     WritePicture(folder / "harbor.png", 8, 8);
     GameObject* object = GameObject::Create("thing");

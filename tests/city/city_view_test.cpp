@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "battle/sea_field.h"
 #include "battle/tower.h"
 #include "city_view_rig.h"
 #include "platform/camera.h"
+#include "platform/render_backend.h"
 #include "platform/sprite_renderer.h"
 
 namespace qv::test {
@@ -79,6 +82,47 @@ TEST(CityViewScene, OpeningBuildsTheIslandTheBuildingsAndTheCity) {
     }
     EXPECT_EQ(dockPaths, 1);
 }
+
+// The island picture keeps its aspect, as large as fits the shore's 14.8 x 9.6;
+// the plain square stands in stretched to the whole shore.
+struct ShoreCase {
+    const char* name;
+    int width, height;  // of the picture; 0 = none
+    float drawnWidth, drawnHeight;
+};
+
+class CityViewShore : public ::testing::TestWithParam<ShoreCase> {};
+
+TEST_P(CityViewShore, TheIslandIsDrawnAtItsPicturesAspect) {
+    const ShoreCase c = GetParam();
+    const std::string folder = std::string("qv_city_shore_") + c.name;
+    const auto dir = std::filesystem::path(::testing::TempDir()) / folder;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (c.width > 0) {
+        CapturedImage image{.width = c.width, .height = c.height,
+                            .rgba = std::vector<std::uint8_t>(static_cast<std::size_t>(c.width) * c.height * 4, 200)};
+        std::string error;
+        ASSERT_TRUE(WritePng(image, (dir / "island.png").string(), &error)) << error;
+    }
+    CityViewRig rig({}, folder);
+    const GameObject* shore = nullptr;
+    for (const GameObject* child : rig.view->root->Children())
+        if (child->Name() == "Shore") shore = child;
+    ASSERT_NE(shore, nullptr);
+    const SpriteRenderer* sr = shore->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    const Vec2 size = sr->sprite->WorldSize();
+    const Vec3 scale = shore->transform.LocalScale();
+    EXPECT_NEAR(size.x * scale.x, c.drawnWidth, 1e-4f);
+    EXPECT_NEAR(size.y * scale.y, c.drawnHeight, 1e-4f);
+    EXPECT_EQ(shore->transform.Position(), (Vec3{207.5f, 5.0f, 0.0f}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, CityViewShore,
+                         ::testing::Values(ShoreCase{"none", 0, 0, 14.8f, 9.6f}, ShoreCase{"square", 128, 128, 9.6f, 9.6f},
+                                           ShoreCase{"wide", 200, 100, 14.8f, 7.4f}, ShoreCase{"tall", 100, 200, 4.8f, 9.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CityViewScene, HidingDropsTheSceneAndOpeningStartsWithNothingSelected) {
     CityViewRig rig;

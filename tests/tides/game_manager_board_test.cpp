@@ -2,8 +2,14 @@
 // building and its refusals, taps, prices, support effects and the preview.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/input.h"
+#include "platform/render_backend.h"
 #include "platform/screen.h"
+#include "platform/sprite_renderer.h"
 #include "tides_rig.h"
 
 namespace qv::test {
@@ -184,6 +190,30 @@ TEST_F(TidesBoard, UpgradeAndSellPrices) {
     t->SelectTower(reef);
     t->UpgradeSelected();
     EXPECT_EQ(reef->Level, 1);
+}
+
+TEST(TidesRangeRing, IsTheThinSelectionRingInItsTint) {
+    // Both rings have a picture here; the board must take the thin one, which
+    // leaves the route under the ring in sight.
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "qv_tides_rings";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"fx_select", "fx_ring"}) {
+        CapturedImage image{.width = 4, .height = 4, .rgba = std::vector<std::uint8_t>(64, 255)};
+        std::string error;
+        ASSERT_TRUE(WritePng(image, (dir / (std::string(name) + ".png")).string(), &error)) << error;
+    }
+    ScreenRig rig({.artFolder = "qv_tides_rings", .seed = 5, .rig = {}});
+    auto* tides = rig.host->AddComponent<GameManager>();
+    tides->Init(rig.camera);
+    const GameObject* indicator = tides->gameObject.FindChild("RangeIndicator");
+    ASSERT_NE(indicator, nullptr);
+    const GameObject* ring = indicator->FindChild("Ring");
+    ASSERT_NE(ring, nullptr);
+    const SpriteRenderer* sr = ring->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    EXPECT_EQ(sr->sprite, SpriteFactory::Art("fx_select"));
+    EXPECT_EQ(sr->color, (Color{1.0f, 1.0f, 1.0f, 0.6f}));
+    EXPECT_EQ(sr->sortingOrder, 4);
 }
 
 TEST_F(TidesBoard, SlowsAndBoostsTakeTheStrongestNotTheSum) {
