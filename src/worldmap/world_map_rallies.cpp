@@ -12,6 +12,7 @@
 
 #include "app/hints.h"
 #include "app/juice.h"
+#include "app/tutorial.h"
 #include "app/ui.h"
 #include "audio/sound.h"
 #include "battle/defs.h"
@@ -79,7 +80,8 @@ void WorldMap::ScheduleEvents(float dt) {
             StartRivalRally();
         }
     }
-    if (!ours) {
+    // A clanmate's rally panel would cover what the tutorial points at.
+    if (!ours && !Tutorial::Active()) {
         nextClanRally -= dt;
         if (nextClanRally <= 0.0f) {
             nextClanRally = 240.0f;
