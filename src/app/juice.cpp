@@ -26,6 +26,7 @@ constexpr Color kGoldFlash{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr Color kPearlFlash{0.9f, 0.85f, 1.0f, 1.0f};
 constexpr Color kBannerRays{1.0f, 0.85f, 0.4f, 0.35f};
 constexpr Color kBannerText{1.0f, 0.88f, 0.35f, 1.0f};
+constexpr float kFloatShadow = 2.0f;  // pixels right and down
 
 struct ColorScope {
     Color saved = Gui::color;
@@ -56,6 +57,22 @@ void Shadowed(const Rect& r, std::string_view text, const GuiStyle& style, float
     front.normal.textColor = Color{1, 1, 1, 1};
     Gui::color = Color{c.r, c.g, c.b, alpha};
     Gui::Label(r, text, front);
+}
+
+// A floating text's box: 6 bars wide around x, or as wide as the text when
+// that is longer, so the text shows whole on one line; moved just enough to
+// keep it and its shadow on the screen (a text wider than the screen keeps
+// its start in view).
+Rect FloatBox(float x, float y, std::string_view text, const GuiStyle& style) {
+    const float bar = Ui::Bar();
+    const Vec2 size = style.CalcSize(text);
+    const float w = std::max(6.0f * bar, size.x);
+    const float h = std::max(0.6f * bar, size.y);
+    const float right = static_cast<float>(Screen::Width()) - kFloatShadow;
+    const float bottom = static_cast<float>(Screen::Height()) - kFloatShadow;
+    const float left = std::max(0.0f, std::min(x - w / 2, right - w));
+    const float top = std::max(0.0f, std::min(y, bottom - h));
+    return Rect{left, top, w, h};
 }
 
 }  // namespace
@@ -215,8 +232,7 @@ void Juice::OnGui() {
             const GuiStyle style = TitleAt(0.36f * bar * (c < 0.12f ? 3.3f * c + 0.6f : 1.0f));
             const float a = c < 0.7f ? 1.0f : 1.0f - (c - 0.7f) / 0.3f;
             const float y = f.pos.y - 0.9f * bar * c - 0.3f * bar;
-            const float x = f.pos.x - 3.0f * bar;
-            Shadowed(Rect{x, y, 6 * bar, 0.6f * bar}, f.text, style, 2.0f, f.color, a);
+            Shadowed(FloatBox(f.pos.x, y, f.text, style), f.text, style, kFloatShadow, f.color, a);
         }
     }
 

@@ -27,6 +27,7 @@
 #include "world/shop.h"
 #include "world/stat.h"
 #include "world/world_data.h"
+#include "worldmap/world_map.h"
 
 namespace qv {
 namespace {
@@ -152,8 +153,8 @@ void CityBattle::Finish(bool won) {
         const Vec2 at{ScreenW() / 2.0f, 0.3f * ScreenH()};
         Events::Add(fort ? EventAction::Hideout : EventAction::Battle, at);
         Relics::TryFind(fort ? RelicSet::Pirate : RelicSet::Ghost, Vec2{at.x, at.y - Ui::Bar()});
-        resultText = fmt::Sub("VICTORY! {0}'s Fortress has fallen.\n+{1} gold   +{2} Pearls\n\n{3}",
-                              {name, std::to_string(loot.gold), std::to_string(loot.pearls), summary});
+        resultText = fmt::Sub("VICTORY! {0} Fortress has fallen.\n+{1} gold   +{2} Pearls\n\n{3}",
+                              {WorldMap::Possessive(name), std::to_string(loot.gold), std::to_string(loot.pearls), summary});
         Sound::Play(Sfx::Upgrade, 1.0f);
     } else {
         lootGold = lootPearls = 0;

@@ -146,20 +146,18 @@ void CityView::BuildScene() {
     }
     for (int i = 0; i < BuildingTypeCount; ++i) {
         const Vec2 spot = Spots[static_cast<std::size_t>(i)];
-        SpriteRenderer* pad = Piece("Pad", {spot.x, spot.y, 0.0f}, {2.1f, 2.1f}, "fx_ring", Shape::Circle, kPad, 2);
-        pad->color = kPad;
+        // Tints are for the plain shapes; a picture shows in white.
+        Piece("Pad", {spot.x, spot.y, 0.0f}, {2.1f, 2.1f}, "fx_ring", Shape::Circle, kPad, 2);
         const BuildingDef def = Bonuses::Building(static_cast<BuildingType>(i));
         buildingArt[static_cast<std::size_t>(i)] =
             Piece(std::string(def.name), {spot.x, spot.y, 0.0f}, {BuildingSize, BuildingSize}, def.icon, Shape::Square,
                   kBuilding, 3);
     }
     SpriteRenderer* ring = Piece("Range", {}, {1.0f, 1.0f}, "fx_ring", Shape::Circle, kRange, 6);
-    ring->color = kRange;
     rangeRing = &ring->gameObject;
     ring->gameObject.SetActive(false);
 
-    SpriteRenderer* ghost = Piece("Ghost", {}, {1.0f, 1.0f}, "turret_cannon", Shape::Circle, Color::White(), 20);
-    ghost->color = kGhostTint;
+    SpriteRenderer* ghost = Piece("Ghost", {}, {1.0f, 1.0f}, "turret_cannon", Shape::Circle, kGhostTint, 20);
     dragGhost = &ghost->gameObject;
     ghost->gameObject.SetActive(false);
 }

@@ -298,8 +298,9 @@ void CityView::DrawEmptySlot(float bar) {
             if (r.empty()) {
                 Tutorial::Event("tower_built");
                 Progress::Record(Stat::TowersBuilt, 1);
-                // The new tower's ring stays up until the next selection.
+                // The ring goes with the selection.
                 sel = Sel::None;
+                ShowRange();
             }
         }
         if (Balance::HasCounter(def.type)) {

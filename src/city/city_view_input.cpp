@@ -12,6 +12,7 @@
 #include "battle/sea_field.h"
 #include "city/city_view.h"
 #include "platform/camera.h"
+#include "platform/color.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -60,7 +61,11 @@ void CityView::HandleInput() {
             if (ghost) {
                 const std::optional<TowerType> type = SlotTower(dragFrom);
                 auto sprite = type ? SpriteFactory::Art(Defs::Tower(*type).TurretArt()) : nullptr;
-                if (SpriteRenderer* sr = ghost->GetComponent<SpriteRenderer>(); sr && sprite) sr->sprite = sprite;
+                // A picture shows in white; only the plain shape keeps the ghost's tint.
+                if (SpriteRenderer* sr = ghost->GetComponent<SpriteRenderer>(); sr && sprite) {
+                    sr->sprite = sprite;
+                    sr->color = Color::White();
+                }
                 ghost->SetActive(true);
             }
         }

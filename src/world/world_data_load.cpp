@@ -141,16 +141,28 @@ void CutText(std::string& text, std::size_t chars) {
     }
 }
 
+// A slot holds one of the city's own towers: a harbour's tower, never its
+// reef, never a Fortress or a sea monster's tower.
+bool CanStandInSlot(int type) {
+    return IsTowerType(type) && type != static_cast<int>(TowerType::Reef) && Harbor::CanStand(type);
+}
+
 void RepairSlots(CityData& c) {
     ResizeTo(c.slotType, CityData::SlotCount, -1);
     ResizeTo(c.slotLevel, CityData::SlotCount, 0);
+    int dropped = 0;
     for (int i = 0; i < CityData::SlotCount; ++i) {
-        if (!IsTowerType(c.slotType[i])) {
+        if (!CanStandInSlot(c.slotType[i])) {
+            if (IsTowerType(c.slotType[i])) ++dropped;
             c.slotType[i] = -1;
             c.slotLevel[i] = 0;
         } else {
             c.slotLevel[i] = ClampInt(c.slotLevel[i], 1, 3);
         }
+    }
+    if (dropped > 0) {
+        Log::Warning("Towers of '" + c.name + "': " + std::to_string(dropped) +
+                     " stored slot towers could not stand in a slot and were dropped");
     }
 }
 

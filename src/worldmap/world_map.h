@@ -189,6 +189,8 @@ public:
     static void Info(const Rect& r, std::string_view icon, std::string_view title, std::string_view line);
     static bool CostBtn(const Rect& r, std::string_view icon, int gold, bool enabled, std::optional<std::string_view> markAs);
     static std::string Span(double seconds);
+    // A name made possessive: "Iron Gulls'", "Coral Throne's".
+    static std::string Possessive(std::string_view name);
     static GuiStyle Sized(const GuiStyle& s, float px, TextAnchor a, bool bold);
     static void Shadowed(const Rect& r, std::string_view text, Color color, const GuiStyle& style);
     std::string TargetShort(const Rally& r) const;

@@ -126,7 +126,7 @@ void WorldMap::Train(UnitType type, int n) {
     WorldData::Save();
     Progress::Record(Stat::ShipsTrained, n);
     const Vec2 p = Input::PointerPosition();
-    const bool pointer = p.x > 0.0f && p.y > 0.0f && p.x <= sim::ScreenW() && p.y <= sim::ScreenH();
+    const bool pointer = p.x >= 0.0f && p.y >= 0.0f && p.x <= sim::ScreenW() && p.y <= sim::ScreenH();
     const Vec2 at = pointer ? Vec2{p.x, sim::ScreenH() - p.y} : Vec2{sim::ScreenW() * 0.5f, sim::ScreenH() * 0.7f};
     Juice::Float(fmt::Sub("+{0} {1}s", {std::to_string(n), name}), at, Color{0.6f, 0.95f, 1.0f, 1.0f}, 1.3f);
     Tutorial::Event("trained");

@@ -136,7 +136,7 @@ void WorldMap::DrawLabels(float bar) {
         const float y = h - p.y - 0.62f * bar;
         const bool recovering = clan.Recovering();
         Shadowed(Rect{p.x - 2.5f * bar, y, 5.0f * bar, 0.4f * bar},
-                 clan.name + (recovering ? "'s Catch (plundered)" : "'s Catch"), clan.color, Ui::Small());
+                 Possessive(clan.name) + (recovering ? " Catch (plundered)" : " Catch"), clan.color, Ui::Small());
         const float bw = 2.6f * ppt;
         const float fraction = clan.catchMax > 0.0f ? clan.catchHp / clan.catchMax : 0.0f;
         Ui::Bar01(Rect{p.x - bw / 2.0f, y + 0.4f * bar, bw, std::max(5.0f, 0.1f * bar)}, fraction,

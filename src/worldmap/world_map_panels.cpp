@@ -238,7 +238,7 @@ void WorldMap::DrawBottom(float bar) {
             Rect info = row.InfoUpTo(2, bar);
             const float h = row.bh;
             info.height = 0.62f * h;
-            Info(info, "catch", clan->isPlayers ? std::string("Our Catch") : clan->name + "'s Catch", line);
+            Info(info, "catch", clan->isPlayers ? std::string("Our Catch") : Possessive(clan->name) + " Catch", line);
             if (clan->isPlayers) {
                 if (Ui::IconBtn(row.Right(1), "icon_watch", "Look")) Watch(CatchPos(selClan));
                 break;

@@ -12,6 +12,7 @@
 
 #include "app/hints.h"
 #include "app/juice.h"
+#include "app/tutorial.h"
 #include "app/ui.h"
 #include "audio/sound.h"
 #include "battle/defs.h"
@@ -79,7 +80,8 @@ void WorldMap::ScheduleEvents(float dt) {
             StartRivalRally();
         }
     }
-    if (!ours) {
+    // A clanmate's rally panel would cover what the tutorial points at.
+    if (!ours && !Tutorial::Active()) {
         nextClanRally -= dt;
         if (nextClanRally <= 0.0f) {
             nextClanRally = 240.0f;
@@ -160,8 +162,8 @@ void WorldMap::StartClanmateRally() {
     const CityData& lc = *sim::CityAt(leader);
 
     ours = ClanmateRally(leader, target, 15, 29);
-    Announce(lc.name + " is rallying against " + sim::ClanName(target) +
-             "'s Catch! Donate ships if you want a share of the treasure.");
+    Announce(lc.name + " is rallying against " + Possessive(sim::ClanName(target)) +
+             " Catch! Donate ships if you want a share of the treasure.");
 }
 
 void WorldMap::PlanRally(int targetClan) {
@@ -172,8 +174,8 @@ void WorldMap::PlanRally(int targetClan) {
         return;
     }
     ours = PlayerRally(*me, targetClan);
-    Announce("Rally planned on " + sim::ClanName(targetClan) +
-             "'s Catch! Add your ships, and your clanmates will send theirs. Launch when you're ready.");
+    Announce("Rally planned on " + Possessive(sim::ClanName(targetClan)) +
+             " Catch! Add your ships, and your clanmates will send theirs. Launch when you're ready.");
 }
 
 void WorldMap::Donate(UnitType type, int amount) {
@@ -293,7 +295,7 @@ void WorldMap::Launch(Rally* r) {
     } else if (r->friendly) {
         Announce(fmt::Sub("The rally sails! {0} ships are heading for {1}.", {Int(r->Total()), TargetName(*r)}));
     } else {
-        Announce(fmt::Sub("{0}' rally is sailing for our Catch with {1} ships!", {sim::ClanName(r->attackerClan), Int(r->Total())}));
+        Announce(fmt::Sub("{0} rally is sailing for our Catch with {1} ships!", {Possessive(sim::ClanName(r->attackerClan)), Int(r->Total())}));
     }
 }
 
@@ -401,15 +403,15 @@ void WorldMap::EndRally(Rally* r) {
             const Vec3 p = ToScreen(CatchPos(r->targetClan));
             Juice::Reward(Vec2{p.x, sim::ScreenH() - p.y}, gold, pearls);
             text = gold + pearls > 0
-                       ? fmt::Sub("PLUNDERED! {0}'s Catch has fallen to Abyssal Tide. Your share: +{1} gold, +{2} Pearls!",
-                                  {clanName, Int(gold), Int(pearls)})
-                       : "PLUNDERED! " + clanName + "'s Catch has fallen to your clan. Send ships next time to get a share!";
+                       ? fmt::Sub("PLUNDERED! {0} Catch has fallen to Abyssal Tide. Your share: +{1} gold, +{2} Pearls!",
+                                  {Possessive(clanName), Int(gold), Int(pearls)})
+                       : "PLUNDERED! " + Possessive(clanName) + " Catch has fallen to your clan. Send ships next time to get a share!";
         } else {
             const ClanData* clan = sim::ClanAt(r->targetClan);
             const float hp = clan ? clan->catchHp : 0.0f;
             const float max = clan ? clan->catchMax : 0.0f;
-            text = fmt::Sub("The rally on {0}'s Catch fell short: {1} ships sunk, Guardian at {2}/{3:0}. ",
-                            {clanName, Int(r->sunk), Int(num::CeilToInt(hp)), fmt::Fixed(max, 0)}) +
+            text = fmt::Sub("The rally on {0} Catch fell short: {1} ships sunk, Guardian at {2}/{3:0}. ",
+                            {Possessive(clanName), Int(r->sunk), Int(num::CeilToInt(hp)), fmt::Fixed(max, 0)}) +
                    "Another rally soon could finish it.";
         }
         ours.reset();
@@ -453,7 +455,7 @@ Vec3 WorldMap::TargetPos(const Rally& r) const {
 
 std::string WorldMap::TargetName(const Rally& r) const {
     if (r.pirates) return "your city";
-    if (r.boss < 0) return sim::ClanName(r.targetClan) + "'s Catch";
+    if (r.boss < 0) return Possessive(sim::ClanName(r.targetClan)) + " Catch";
     const NpcData* n = sim::NpcAt(r.boss);
     return fmt::Sub("the {0} (Lv {1})", {MonsterName(r.boss), Int(n ? n->level : 0)});
 }

@@ -38,6 +38,11 @@ std::string WorldMap::Span(double seconds) {
     return Ui::Clock(static_cast<float>(seconds));
 }
 
+std::string WorldMap::Possessive(std::string_view name) {
+    const bool s = !name.empty() && (name.back() == 's' || name.back() == 'S');
+    return std::string(name) + (s ? "'" : "'s");
+}
+
 GuiStyle WorldMap::Sized(const GuiStyle& s, float px, TextAnchor a, bool bold) {
     GuiStyle copy = s;
     copy.fontSize = num::RoundToInt(px);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,12 @@
 #include "platform/prefs.h"
 #include "platform/screen.h"
 #include "platform/time.h"
+#include "world/npc_data.h"
+#include "world/shop.h"
+#include "world/world_data.h"
+#include "worldmap/map_fixture.h"
+#include "worldmap/world_map.h"
+#include "worldmap/world_map_rally.h"
 
 namespace qv::test {
 namespace {
@@ -415,6 +426,150 @@ TEST_F(JuiceTest, WithoutTheOverlayEveryEntryDoesNothing) {
     EXPECT_FALSE(paid);
     Step(2);
 }
+
+// ---- The longest floating texts the game makes ----
+
+// Every piece of a floating text drawn in the last frame lies on the screen
+// and inside its box and clip, the box is as wide as the text measures, and
+// the pieces together are the whole text's width: nothing spills or is cut.
+void ExpectShownWhole(const std::string& text) {
+    const float W = static_cast<float>(Screen::Width());
+    const float H = static_cast<float>(Screen::Height());
+    std::vector<const DrawItem*> pieces;
+    for (const DrawItem& item : DrawList::Last().items)
+        if (item.kind == DrawKind::Text && item.depth == -60 && item.text == text) pieces.push_back(&item);
+    ASSERT_FALSE(pieces.empty()) << text;
+    float drawn = 0.0f;
+    for (const DrawItem* item : pieces) {
+        const Rect& r = item->rect;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= W && r.yMax() <= H)
+            << text << ": box " << r.x << ", " << r.y << ", " << r.width << " x " << r.height;
+        float x0 = W, x1 = 0;
+        for (const Vec2& q : item->quad) {
+            EXPECT_TRUE(q.x >= 0 && q.y >= 0 && q.x <= W && q.y <= H) << text << ": piece at " << q.x << ", " << q.y;
+            EXPECT_TRUE(q.x >= r.x - 1 && q.x <= r.xMax() + 1 && q.y >= r.y - 1 && q.y <= r.yMax() + 1) << text << ": piece out of its box";
+            if (item->clipped) {
+                const Rect& c = item->clipRect;
+                EXPECT_TRUE(q.x >= c.x - 1 && q.x <= c.xMax() + 1 && q.y >= c.y - 1 && q.y <= c.yMax() + 1) << text << ": clipped";
+            }
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+        }
+        drawn += x1 - x0;
+    }
+    // Shadow and text: the same pieces twice.
+    drawn /= 2.0f;
+    GuiStyle style = Ui::Title();
+    style.fontSize = pieces.front()->fontSize;
+    style.wordWrap = false;
+    const float whole = style.CalcSize(text).x;
+    EXPECT_GE(pieces.front()->rect.width + 0.5f, whole) << text;
+    EXPECT_NEAR(drawn, whole - style.padding.Horizontal(), 2.0f) << text;
+}
+
+struct LongFloatCase {
+    const char* name;
+    int width, height;
+    std::string text;
+    // Makes the game float the text, on a map with the feedback overlay.
+    std::function<void(test::MapRig&)> make;
+};
+void PrintTo(const LongFloatCase& c, std::ostream* os) { *os << c.name << " at " << c.width << " x " << c.height; }
+
+class LongFloat : public ::testing::TestWithParam<LongFloatCase> {};
+
+TEST_P(LongFloat, ShowsWholeOnOneLineInsideTheScreenForItsWholeLife) {
+    const LongFloatCase& c = GetParam();
+    test::MapRig m({.width = c.width, .height = c.height, .frameStep = 1.0 / 16.0, .font = true});
+    WorldData::S->nextPirates = WorldData::Now() + 1e6;
+    Juice::Create(m.host);
+    m.rig->Step(1);
+    c.make(m);
+    const auto floater = [&]() -> const Juice::Floater* {
+        for (const Juice::Floater& f : Juice::I->floaters)
+            if (f.text == c.text) return &f;
+        return nullptr;
+    };
+    ASSERT_NE(floater(), nullptr) << c.text;
+    // From its pop at the start to its last faded frame.
+    int frames = 0;
+    while (floater()) {
+        m.rig->Step(1);
+        if (!floater()) break;
+        ASSERT_NO_FATAL_FAILURE(ExpectShownWhole(c.text));
+        if (HasFailure()) return;
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+}
+
+// One level short of "Admiral of the Deep", the longest title; its gifts are
+// the most spells at once: 2 Tailwind, 2 Lucky Nets, 3 Barriers.
+constexpr int kAdmiralPoints = 430000;
+
+void BuyAcrossTheAdmiralTier(test::MapRig& m) {
+    WorldData::S->trovePoints = kAdmiralPoints - 1;
+    m.map->DebugShop(static_cast<int>(WorldMap::ShopTab::Pearls));
+    m.rig->Step(2);
+    m.map->buyingWhat = Shop::Packs[0];
+    m.map->buying = true;
+    m.rig->Step(2);
+    ASSERT_TRUE(Click("Buy"));
+    m.rig->Step(1);
+}
+
+void ClaimTheAdmiralsGifts(test::MapRig& m) {
+    WorldSave& s = *WorldData::S;
+    s.trovePoints = kAdmiralPoints;
+    s.troveDay = Shop::Day() - 1;
+    s.troveWeek = Shop::Week() - 1;
+    m.map->DebugShop(static_cast<int>(WorldMap::ShopTab::Trove));
+    m.rig->Step(2);
+    ASSERT_TRUE(Click("Claim free spells"));
+    m.rig->Step(1);
+}
+
+void SlayTheLeviathanWithOwnShips(test::MapRig& m) {
+    const std::vector<NpcData>& npcs = WorldData::S->npcs;
+    int p = -1;
+    for (int i = 0; i < static_cast<int>(npcs.size()) && p < 0; ++i)
+        if (npcs[static_cast<std::size_t>(i)].kind == NpcKind::Leviathan && npcs[static_cast<std::size_t>(i)].monster == 0) p = i;
+    ASSERT_GE(p, 0);
+    WorldData::S->trophies = 0;
+    auto r = std::make_unique<WorldMap::Rally>();
+    r->friendly = true;
+    r->boss = p;
+    r->targetClan = WorldMap::BossTeam(p);
+    r->playerLeads = true;
+    r->pool = {20, 0, 0};
+    r->mine = {20, 0, 0};
+    r->launched = true;
+    r->plundered = true;
+    m.map->ours = std::move(r);
+    m.map->EndRally(m.map->ours.get());
+}
+
+// The top bar's sound button at the right edge, from sound and music to music off.
+void SwitchTheMusicOff(test::MapRig&) {
+    Sound::SetMode(0);
+    const float bar = Ui::Bar();
+    Sound::CycleMode(Vec2{static_cast<float>(Screen::Width()) - 0.6f * bar, 0.5f * bar});
+}
+
+std::vector<LongFloatCase> LongFloatCases() {
+    std::vector<LongFloatCase> cases;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{854, 480}}) {
+        cases.push_back({"trove_level", w, h, "Treasure Trove 12: Admiral of the Deep!", BuyAcrossTheAdmiralTier});
+        cases.push_back({"trove_gifts", w, h, "+ 2 Tailwind  2 Lucky Nets  3 Barrier", ClaimTheAdmiralsGifts});
+        cases.push_back({"trophy", w, h, "Leviathan Trophy! +5% gold forever", SlayTheLeviathanWithOwnShips});
+        cases.push_back({"music_off", w, h, "Music off", SwitchTheMusicOff});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LongFloat, ::testing::ValuesIn(LongFloatCases()), [](const auto& info) {
+    return std::string(info.param.name) + "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
 
 }  // namespace
 }  // namespace qv::test

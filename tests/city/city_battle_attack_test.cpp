@@ -2,6 +2,9 @@
 // its double through the advert, and stored data that must not break it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "app/ads.h"
 #include "app/juice.h"
 #include "battle/harbor.h"
@@ -193,6 +196,24 @@ TEST_F(CityAttack, RetreatSendsQueuedAndSailingShipsHome) {
     ASSERT_TRUE(test::Click("Map"));
     rig.rig->Step();
     EXPECT_FALSE(rig.battle->Enabled());
+}
+
+// A captain's name made possessive: an "s" at its end takes the apostrophe alone.
+TEST_F(CityAttack, TheVictoryLineNamesTheFallenFortressesCaptainPossessive) {
+    for (const auto& [captain, possessive] : {std::pair{"Barnacle Bess", "Barnacle Bess'"}, std::pair{"Marina", "Marina's"}}) {
+        CityRig::SetArmy(6, 0, 0);
+        CityData& city = CityRig::Rival();
+        city.name = captain;
+        city.shieldUntil = 0.0;
+        Open(city);
+        rig.battle->Launch();
+        rig.rig->Step(2);
+        rig.battle->hqHp = -3.0f;
+        rig.rig->Step();
+        ASSERT_EQ(rig.battle->phase, CityBattle::Phase::Done);
+        const std::string first = rig.battle->resultText.substr(0, rig.battle->resultText.find('\n'));
+        EXPECT_EQ(first, std::string("VICTORY! ") + possessive + " Fortress has fallen.");
+    }
 }
 
 TEST_F(CityAttack, AFallenFortressWinsWithShipsStillQueuedAndCountsThemHome) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "battle/tower.h"
 #include "city_view_rig.h"
 #include "platform/camera.h"
+#include "platform/capture.h"
+#include "platform/color.h"
 #include "platform/render_backend.h"
 #include "platform/sprite_renderer.h"
 
@@ -475,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"Lighthouse", kLighthouse, 1, 0, 10, false, 3.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CityViewRange, TheNewTowersRingStaysUpAfterBuildingFromThePalette) {
+TEST(CityViewRange, TheRingGoesWithTheSelectionAfterBuildingFromThePalette) {
     CityViewRig rig;
     rig.Tap(rig.SlotPoint(4));
     rig.Step(2);
@@ -485,16 +489,72 @@ TEST(CityViewRange, TheNewTowersRingStaysUpAfterBuildingFromThePalette) {
     EXPECT_EQ(rig.Me().slotType[4], kCannon);
     EXPECT_EQ(WorldData::S->gold, 5000 - 120);
     EXPECT_EQ(rig.view->sel, Sel::None);  // building clears the selection
+    EXPECT_FALSE(rig.RingShown());
+    rig.Step(30);
+    EXPECT_FALSE(rig.RingShown());
+    // Selecting the new tower shows its ring.
+    rig.Tap(rig.SlotPoint(4));
     ASSERT_TRUE(rig.RingShown());
     EXPECT_EQ(rig.RingPos(), rig.SlotPoint(4));
     EXPECT_FLOAT_EQ(rig.RingScale(), 5.0f);
-    rig.Step(30);
-    EXPECT_TRUE(rig.RingShown());
-    EXPECT_EQ(rig.RingPos(), rig.SlotPoint(4));
-    // The next tap elsewhere takes it down.
-    rig.Tap(CityView::Origin + Vec3{-3.0f, 5.0f, 0.0f});
-    EXPECT_FALSE(rig.RingShown());
 }
+
+// The pads, the range ring and the drag ghost: a picture in white, the plain
+// shape in its tint.
+struct TintCase {
+    const char* name;
+    bool pictures;
+    Color pad, range, ghost;
+};
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
+
+class CityViewTints : public ::testing::TestWithParam<TintCase> {
+protected:
+    static std::string ArtFolder(bool pictures) {
+        if (!pictures) return "qv_city_no_art";
+        const auto dir = std::filesystem::path(::testing::TempDir()) / "qv_city_rings";
+        std::filesystem::create_directories(dir);
+        for (const char* name : {"fx_ring", "turret_cannon", "turret_bell"}) {
+            CapturedImage image{.width = 4, .height = 4, .rgba = std::vector<std::uint8_t>(64, 200)};
+            std::string error;
+            EXPECT_TRUE(WritePng(image, (dir / (std::string(name) + ".png")).string(), &error)) << error;
+        }
+        return "qv_city_rings";
+    }
+};
+
+TEST_P(CityViewTints, PicturesShowInWhiteAndOnlyThePlainShapesTakeTheirTint) {
+    const TintCase& c = GetParam();
+    CityViewRig rig({}, ArtFolder(c.pictures));
+    rig.SetSlot(2, kBell, 1);
+    rig.view->BuildCity();
+    rig.Step(2);
+    int pads = 0;
+    for (const GameObject* child : rig.view->root->Children()) {
+        if (child->Name() != "Pad") continue;
+        ++pads;
+        EXPECT_EQ(child->GetComponent<SpriteRenderer>()->color, c.pad);
+    }
+    EXPECT_EQ(pads, 8);
+    rig.Tap(rig.SlotPoint(2));
+    ASSERT_TRUE(rig.RingShown());
+    EXPECT_EQ(rig.view->rangeRing->GetComponent<SpriteRenderer>()->color, c.range);
+
+    EngineRig::PressWorld(rig.SlotPoint(2));
+    rig.Step();
+    Input::InjectPointerMove(EngineRig::ScreenOf(CityView::Origin + Vec3{10.25f, 7.75f, 0.0f}));
+    rig.Step();
+    ASSERT_TRUE(rig.view->dragGhost->ActiveSelf());
+    EXPECT_EQ(rig.view->dragGhost->GetComponent<SpriteRenderer>()->color, c.ghost);
+    EngineRig::ReleaseWorld(CityView::Origin + Vec3{10.25f, 7.75f, 0.0f});
+    rig.Step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, CityViewTints,
+                         ::testing::Values(TintCase{"pictures", true, Color::White(), Color::White(), Color::White()},
+                                           TintCase{"plain_shapes", false, Color{1.0f, 0.9f, 0.6f, 0.25f},
+                                                    Color{1.0f, 0.95f, 0.6f, 0.35f}, Color{1.0f, 1.0f, 1.0f, 0.75f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qv::test

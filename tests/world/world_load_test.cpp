@@ -133,6 +133,39 @@ TEST_F(WorldLoad, HarbourPiecesThatCannotStandAreDroppedAndASealedGateOpened) {
     EXPECT_EQ(WorldData::SavedJson(), ToJson(*WorldData::S));
 }
 
+TEST_F(WorldLoad, SlotTowersThatCannotStandInACitysSlotAreDroppedWithAWarning) {
+    NewWorld();
+    Json j = Stored();
+    int rival = -1;
+    for (size_t i = 0; i < j["cities"].size() && rival < 0; ++i)
+        if (j["cities"][i]["isPlayer"] == false) rival = static_cast<int>(i);
+    ASSERT_GE(rival, 0);
+    // Cannon, Fortress, Leviathan, Reef, Harpoon, Maw, empty, Spring.
+    j["cities"][rival]["slotType"] = Json::parse("[0, 6, 9, 3, 1, 12, -1, 8]");
+    j["cities"][rival]["slotLevel"] = Json::parse("[1, 3, 2, 1, 2, 3, 0, 3]");
+    const std::string name = j["cities"][rival]["name"].get<std::string>();
+    int hideout = -1;
+    for (size_t i = 0; i < j["npcs"].size() && hideout < 0; ++i)
+        if (j["npcs"][i].contains("fort") && j["npcs"][i]["fort"].is_object()) hideout = static_cast<int>(i);
+    ASSERT_GE(hideout, 0);
+    j["npcs"][hideout]["fort"]["slotType"] = Json::parse("[10, 2, -1, -1, -1, -1, -1, 11]");
+    j["npcs"][hideout]["fort"]["slotLevel"] = Json::parse("[2, 2, 0, 0, 0, 0, 0, 1]");
+    const std::string fortName = j["npcs"][hideout]["fort"]["name"].get<std::string>();
+
+    LogCapture log;
+    StoreAndLoad(j);
+    const CityData& city = WorldData::S->cities[static_cast<size_t>(rival)];
+    EXPECT_EQ(city.slotType, (std::vector<int>{0, -1, -1, -1, 1, -1, -1, 8}));
+    EXPECT_EQ(city.slotLevel, (std::vector<int>{1, 0, 0, 0, 2, 0, 0, 3}));
+    EXPECT_TRUE(log.Contains("Towers of '" + name + "': 4 stored slot towers could not stand in a slot and were dropped"));
+    const CityData& fort = *WorldData::S->npcs[static_cast<size_t>(hideout)].fort;
+    EXPECT_EQ(fort.slotType, (std::vector<int>{-1, 2, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(fort.slotLevel, (std::vector<int>{0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(log.Contains("Towers of '" + fortName + "': 2 stored slot towers could not stand in a slot and were dropped"));
+    // What the load stored is the mended record.
+    EXPECT_EQ(WorldData::SavedJson(), ToJson(*WorldData::S));
+}
+
 TEST_F(WorldLoad, ProgressionOutOfRangeIsMendedAtLoad) {
     NewWorld();
     Json j = Stored();

@@ -45,6 +45,16 @@ struct MapSetup {
     bool font = false;
 };
 
+// The clans of the generated world with their names made possessive: a
+// name ending in "s" takes the apostrophe alone.
+inline std::string PossessiveOfGeneratedClan(const std::string& name) {
+    if (name == "Abyssal Tide") return "Abyssal Tide's";
+    if (name == "Coral Throne") return "Coral Throne's";
+    if (name == "Iron Gulls") return "Iron Gulls'";
+    ADD_FAILURE() << "not a clan of the generated world: " << name;
+    return name;
+}
+
 // No font opened unless asked: most of the map's tests lay text out without one.
 class MapRig : public ScreenRig {
 public:

@@ -104,9 +104,10 @@ TEST_F(ClanRallyTest, AClanmateRallyGathersFifteenToTwentyNineShipsOfOneTypeOnAR
         EXPECT_EQ(r.MineTotal(), 0);
         const CityData& leader = WorldData::S->cities[static_cast<std::size_t>(r.leaderCity)];
         EXPECT_EQ(r.leaderName, leader.name);
-        EXPECT_EQ(m.map->message, leader.name + " is rallying against " +
-                                      WorldData::S->clans[static_cast<std::size_t>(r.targetClan)].name +
-                                      "'s Catch! Donate ships if you want a share of the treasure.");
+        EXPECT_EQ(m.map->message,
+                  leader.name + " is rallying against " +
+                      PossessiveOfGeneratedClan(WorldData::S->clans[static_cast<std::size_t>(r.targetClan)].name) +
+                      " Catch! Donate ships if you want a share of the treasure.");
     }
 }
 

@@ -8,9 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/juice.h"
 #include "battle/defs.h"
 #include "battle/sea_field.h"
 #include "map_fixture.h"
+#include "platform/input.h"
+#include "platform/screen.h"
 #include "world/bonuses.h"
 #include "world/stat.h"
 #include "world/world_data.h"
@@ -226,6 +229,43 @@ INSTANTIATE_TEST_SUITE_P(Gold, Train,
                          ::testing::Values(TrainCase{"exactly_enough", 5, 0, true}, TrainCase{"one_too_little", 5, -1, false},
                                            TrainCase{"plenty", 1, 1000, true}, TrainCase{"none", 0, 1000, false},
                                            TrainCase{"fewer_than_none", -4, 1000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The float for trained ships starts at the pointer's GUI point; only a
+// pointer off the screen falls back to the lower middle.
+struct TrainFloatCase {
+    const char* name;
+    Vec2 pointer;  // screen pixels, y up
+    bool onScreen;
+};
+void PrintTo(const TrainFloatCase& c, std::ostream* os) { *os << c.name; }
+
+class TrainFloat : public CommandsTest, public ::testing::WithParamInterface<TrainFloatCase> {};
+
+TEST_P(TrainFloat, StartsAtThePointerWhereverItIsOnTheScreen) {
+    const TrainFloatCase& c = GetParam();
+    Juice::Create(m.host);
+    WorldData::S->gold = 100000;
+    Input::InjectPointerMove(c.pointer);
+    m.rig->Step(1);
+    m.map->Train(UnitType::Boat, 5);
+    ASSERT_NE(Juice::I, nullptr);
+    ASSERT_EQ(Juice::I->floaters.size(), 1u);
+    const float W = static_cast<float>(Screen::Width());
+    const float H = static_cast<float>(Screen::Height());
+    const Vec2 expected = c.onScreen ? Vec2{c.pointer.x, H - c.pointer.y} : Vec2{0.5f * W, 0.7f * H};
+    EXPECT_EQ(Juice::I->floaters[0].pos, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, TrainFloat,
+                         ::testing::Values(TrainFloatCase{"left_edge", {0.0f, 300.0f}, true},
+                                           TrainFloatCase{"bottom_edge", {640.0f, 0.0f}, true},
+                                           TrainFloatCase{"bottom_left_corner", {0.0f, 0.0f}, true},
+                                           TrainFloatCase{"top_right_corner", {1280.0f, 720.0f}, true},
+                                           TrainFloatCase{"inside", {200.0f, 500.0f}, true},
+                                           TrainFloatCase{"left_of_the_screen", {-1.0f, 300.0f}, false},
+                                           TrainFloatCase{"below_the_screen", {640.0f, -1.0f}, false},
+                                           TrainFloatCase{"right_of_the_screen", {1281.0f, 300.0f}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Building in a slot.

@@ -219,7 +219,7 @@ TEST(WorldMapBottom, CatchesOfferLookRallyWaitOrBusy) {
 
     select(rival);
     ExpectButtonAt("Rally", 1, true);
-    EXPECT_NE(test::FindLabel(c.name + "'s Catch"), nullptr);
+    EXPECT_NE(test::FindLabel(test::PossessiveOfGeneratedClan(c.name) + " Catch"), nullptr);
     EXPECT_NE(test::FindLabel("Guardian 38/40"), nullptr);
     ASSERT_EQ(Bonuses::CatchRewardMultiplier(), 1.0f);
     EXPECT_NE(test::FindLabel("3,000"), nullptr);

@@ -61,6 +61,41 @@ protected:
     MapRig m{{.frameStep = 0.25}};
 };
 
+// --- Clan names made possessive: "Iron Gulls' rally", "Coral Throne's Catch".
+
+TEST_F(RallyTest, RivalClanNamesTakeTheirPossessiveInEveryRallyText) {
+    bool apostropheAlone = false, apostropheS = false;
+    for (int c = 0; c < static_cast<int>(WorldData::S->clans.size()); ++c) {
+        if (c == PlayerClan()) continue;
+        const std::string name = WorldData::S->clans[static_cast<std::size_t>(c)].name;
+        const std::string possessive = PossessiveOfGeneratedClan(name);
+        apostropheAlone |= possessive.back() == '\'';
+        apostropheS |= possessive.back() == 's';
+        EXPECT_EQ(WorldMap::Possessive(name), possessive);
+
+        // Their rally on our Catch, as it sails.
+        for (int tries = 0; tries < 200 && !(m.map->theirs && m.map->theirs->attackerClan == c); ++tries) {
+            m.map->theirs.reset();
+            m.map->StartRivalRally();
+        }
+        ASSERT_TRUE(m.map->theirs && m.map->theirs->attackerClan == c) << name;
+        const int ships = m.map->theirs->Total();
+        m.map->Launch(m.map->theirs.get());
+        EXPECT_EQ(m.map->message, possessive + " rally is sailing for our Catch with " + std::to_string(ships) + " ships!");
+        m.map->theirs.reset();
+
+        // Ours on theirs.
+        m.map->PlanRally(c);
+        ASSERT_TRUE(m.map->ours);
+        EXPECT_EQ(m.map->message, "Rally planned on " + possessive +
+                                      " Catch! Add your ships, and your clanmates will send theirs. Launch when you're ready.");
+        EXPECT_EQ(m.map->TargetName(*m.map->ours), possessive + " Catch");
+        m.map->CancelRally();
+    }
+    EXPECT_TRUE(apostropheAlone);
+    EXPECT_TRUE(apostropheS);
+}
+
 // --- Rewards of a plundered Catch (halves to even).
 
 struct RewardCase {

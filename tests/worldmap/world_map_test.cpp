@@ -414,8 +414,8 @@ TEST(WorldMapGui, CityAndCatchLabelsFollowTheirState) {
     s.clans[static_cast<std::size_t>(member->clan)].recoverUntil = WorldData::Now() + 600.0;
     m.Look(m.map->CatchPos(member->clan));
     m.rig->Step(2);
-    EXPECT_NE(Coloured(clan.name + "'s Catch (plundered)"), nullptr);
-    EXPECT_EQ(Coloured(clan.name + "'s Catch"), nullptr);
+    EXPECT_NE(Coloured(test::PossessiveOfGeneratedClan(clan.name) + " Catch (plundered)"), nullptr);
+    EXPECT_EQ(Coloured(test::PossessiveOfGeneratedClan(clan.name) + " Catch"), nullptr);
 }
 
 }  // namespace
