@@ -533,7 +533,8 @@ bool RenewDamagedFile() {
 }
 
 bool SaveLocked(std::string* why = nullptr) {
-    // A store on disk that lost its file (see RenewDamagedFile) tries again.
+    // A store on disk without its connection (a read-only file, or see
+    // RenewDamagedFile) opens it again.
     if (!store.db && !store.folder.empty()) {
         if (Failure f = Connect((fs::path(store.folder) / kFileName).string(), store.db); f.Failed()) {
             store.db = nullptr;
@@ -559,6 +560,12 @@ bool SaveLocked(std::string* why = nullptr) {
         store.saveFailure = f.kind;
         store.saveReason = f.reason;
         if (why) *why = f.reason;
+        // SQLite keeps a file it found read-only so for the connection's
+        // life: the next save opens it again, in case it may be written now.
+        if (f.kind == Prefs::SaveFailure::ReadOnly) {
+            sqlite3_close(store.db);
+            store.db = nullptr;
+        }
         return false;
     }
     store.dirty.clear();
