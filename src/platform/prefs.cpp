@@ -334,49 +334,52 @@ std::string ImmutableUri(const std::string& path) {
 // Where a seek in a damaged table ends.
 enum class Seek { Row, End, Unreadable };
 
-// The first rowid after `after`, found in the table itself (never in its
-// key index, which may be what is damaged).
-Seek RowidAfter(sqlite3_stmt* next, sqlite3_int64 after) {
-    sqlite3_reset(next);
-    sqlite3_bind_int64(next, 1, after);
-    const int step = sqlite3_step(next);
+// Whether a seek to the first rowid from `from` on reads, in the table
+// itself (never in its key index, which may be what is damaged).
+Seek RowidFrom(sqlite3_stmt* first, sqlite3_int64 from) {
+    sqlite3_reset(first);
+    sqlite3_bind_int64(first, 1, from);
+    const int step = sqlite3_step(first);
     return step == SQLITE_ROW ? Seek::Row : step == SQLITE_DONE ? Seek::End : Seek::Unreadable;
 }
 
-// The rowids on the table's pages that still read, in order. Past a page
-// that does not read, the scan looks further on by doubling steps for a
-// rowid to go on from, then back by halving them for the nearest one.
+// The rowids on the table's pages that still read, in order. Where a page
+// does not read, the scan looks further on by doubling steps for a rowid to
+// go on from, then back by halving them for the nearest one.
 std::vector<sqlite3_int64> ReadableRowids(sqlite3* db) {
     std::vector<sqlite3_int64> ids;
-    Statement scan(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid > ?1 ORDER BY rowid");
-    Statement next(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid > ?1 ORDER BY rowid LIMIT 1");
-    if (!scan.Ok() || !next.Ok()) return ids;
-    sqlite3_int64 after = INT64_MIN;
+    Statement scan(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid");
+    Statement first(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+    if (!scan.Ok() || !first.Ok()) return ids;
+    sqlite3_int64 from = INT64_MIN;
     while (true) {
         sqlite3_reset(scan.Get());
-        sqlite3_bind_int64(scan.Get(), 1, after);
+        sqlite3_bind_int64(scan.Get(), 1, from);
         int step = SQLITE_OK;
         while ((step = sqlite3_step(scan.Get())) == SQLITE_ROW) {
-            after = sqlite3_column_int64(scan.Get(), 0);
-            ids.push_back(after);
+            const sqlite3_int64 id = sqlite3_column_int64(scan.Get(), 0);
+            ids.push_back(id);
+            if (id == INT64_MAX) return ids;
+            from = id + 1;
         }
         if (step == SQLITE_DONE) break;
-        sqlite3_int64 bad = after;
+        // The page where `from` would be does not read.
+        sqlite3_int64 bad = from;
         std::optional<sqlite3_int64> good;
         for (int k = 0; k < 63 && !good; ++k) {
             const sqlite3_int64 stride = sqlite3_int64{1} << k;
-            if (after > INT64_MAX - stride) break;
-            if (RowidAfter(next.Get(), after + stride) == Seek::Unreadable) bad = after + stride;
-            else good = after + stride;
+            if (from > INT64_MAX - stride) break;
+            if (RowidFrom(first.Get(), from + stride) == Seek::Unreadable) bad = from + stride;
+            else good = from + stride;
         }
         if (!good) break;
         sqlite3_int64 hi = *good;
         while (hi - bad > 1) {
             const sqlite3_int64 mid = bad + (hi - bad) / 2;
-            if (RowidAfter(next.Get(), mid) == Seek::Unreadable) bad = mid;
+            if (RowidFrom(first.Get(), mid) == Seek::Unreadable) bad = mid;
             else hi = mid;
         }
-        after = hi;
+        from = hi;
     }
     return ids;
 }
