@@ -537,7 +537,8 @@ bool RenewDamagedFile() {
 
 bool SaveLocked(std::string* why = nullptr) {
     // A store on disk without its connection (a read-only file, or see
-    // RenewDamagedFile) opens it again.
+    // RenewDamagedFile) opens it again, and writes all the session holds in
+    // case the file it finds is not the one it left.
     if (!store.db && !store.folder.empty()) {
         if (Failure f = Connect((fs::path(store.folder) / kFileName).string(), store.db); f.Failed()) {
             store.db = nullptr;
@@ -546,6 +547,7 @@ bool SaveLocked(std::string* why = nullptr) {
             if (why) *why = f.reason;
             return false;
         }
+        for (const auto& entry : store.values) store.dirty.insert(entry.first);
     }
     if (!store.db) {
         store.dirty.clear();

@@ -451,13 +451,26 @@ TEST_F(PrefsTest, AFailedSaveSaysWhatKindOfFailureItMetAndWhy) {
     EXPECT_TRUE(Prefs::Save());
     EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::None);
     EXPECT_EQ(Prefs::LastSave().reason, "");
+
+    // A full disk.
+    Prefs::Close();
+    {
+        test::FullDisk full;
+        ASSERT_TRUE(Prefs::Open(dir.Path()));
+        Prefs::SetInt("n", 5);
+        EXPECT_FALSE(Prefs::Save());
+        EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::DiskFull);
+        EXPECT_EQ(Prefs::LastSave().reason, "database or disk is full");
+    }
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(RawDb(File()).Rows("key = 'n' AND value = 5"), 1);
     Prefs::Close();
 
     test::KeepToFileModes modes;
     // A read-only file: it opens and reads, but takes no write.
     fs::permissions(File(), fs::perms::owner_read);
     ASSERT_TRUE(Prefs::Open(dir.Path()));
-    EXPECT_EQ(Prefs::GetInt("n"), 1);
+    EXPECT_EQ(Prefs::GetInt("n"), 5);
     Prefs::SetInt("n", 2);
     EXPECT_FALSE(Prefs::Save());
     EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::ReadOnly);

@@ -1,5 +1,6 @@
 #include "support/store_rig.h"
 
+#include <sqlite3.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -54,6 +55,53 @@ KeepToFileModes::~KeepToFileModes() {
     static_assert(sizeof data == sizeof saved_);
     std::memcpy(data, saved_, sizeof data);
     if (data[0].permitted != 0 || data[1].permitted != 0) syscall(SYS_capset, &header, data);
+}
+
+namespace {
+
+// The system's own files and their methods, but for writes while the disk is
+// "full"; the file structure stays the system's, so every other method works
+// on it unchanged. A connection keeps the file system it was opened on, so
+// this one stays registered, and only refuses while a FullDisk lives.
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_vfs fullVfs;
+const sqlite3_io_methods* systemMethods = nullptr;
+sqlite3_io_methods fullMethods;
+bool full = false;
+
+int WriteUnlessFull(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    return full ? SQLITE_FULL : systemMethods->xWrite(file, data, amount, offset);
+}
+
+int OpenFull(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    const int rc = systemVfs->xOpen(systemVfs, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !file->pMethods) return rc;
+    if (!systemMethods) {
+        systemMethods = file->pMethods;
+        fullMethods = *systemMethods;
+        fullMethods.xWrite = WriteUnlessFull;
+    }
+    if (file->pMethods == systemMethods) file->pMethods = &fullMethods;
+    return rc;
+}
+
+}  // namespace
+
+FullDisk::FullDisk() {
+    if (!systemVfs) {
+        systemVfs = sqlite3_vfs_find(nullptr);
+        fullVfs = *systemVfs;
+        fullVfs.zName = "qv-full-disk";
+        fullVfs.xOpen = OpenFull;
+        fullVfs.pNext = nullptr;
+    }
+    sqlite3_vfs_register(&fullVfs, 1);
+    full = true;
+}
+
+FullDisk::~FullDisk() {
+    full = false;
+    sqlite3_vfs_register(systemVfs, 1);
 }
 
 }  // namespace qv::test

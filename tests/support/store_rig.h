@@ -28,4 +28,14 @@ private:
     uint32_t saved_[6] = {};
 };
 
+// While one of these lives, the stores opened on this process (from its
+// start on) take no more bytes: their writes fail as on a full disk.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+};
+
 }  // namespace qv::test
