@@ -227,19 +227,19 @@ void App::Update() {
 void App::Notify(std::string_view text) {
     if (world && world->DrawsMessageLine()) {
         world->Announce(text);
-        notice.clear();
+        notice_.clear();
         return;
     }
-    notice = std::string(text);
-    noticeUntil = Time::UnscaledTime() + WorldMap::AnnounceSeconds;
+    notice_ = std::string(text);
+    noticeUntil_ = Time::UnscaledTime() + WorldMap::AnnounceSeconds;
 }
 
 void App::OnGui() {
     Gui::depth = NoticeDepth;
-    if (notice.empty() || Time::UnscaledTime() >= noticeUntil) return;
+    if (notice_.empty() || Time::UnscaledTime() >= noticeUntil_) return;
     Ui::Begin();
     const float bar = Ui::Bar();
-    WorldMap::DrawMessageLine(bar, 0.9f * bar, notice);
+    WorldMap::DrawMessageLine(bar, 0.9f * bar, notice_);
 }
 
 void App::OnPause(bool paused) {

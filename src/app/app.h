@@ -87,16 +87,15 @@ public:
     // Tests: told of every step as it runs.
     static inline std::function<void(AppStep)> StepObserver;
 
-    // The notice on the app's own line, and until when (unscaled seconds).
-    std::string notice;
-    float noticeUntil = 0.0f;
-
 private:
     void Run(AppStep step, const CityData* target = nullptr, std::string_view text = {});
     // On the map's message line when the map draws it, else on the app's line.
     void Notify(std::string_view text);
     // One bit per kind of save failure told since saving last worked.
     unsigned saveFailuresTold_ = 0;
+    // The notice on the app's own line, and until when (unscaled seconds).
+    std::string notice_;
+    float noticeUntil_ = 0.0f;
 };
 
 }  // namespace qv
