@@ -546,6 +546,24 @@ TEST_F(AppSaveTest, FailedSavesAreToldOncePerKindAndSoIsTheFirstThatWorksAgain) 
     EXPECT_FALSE(Drawn(App::SaveWorksText));
 }
 
+// Damage that comes while the game runs, over the store's key index: the
+// next save keeps the file aside and writes the world to a fresh one, so
+// there is nothing to tell.
+TEST_F(AppSaveTest, ASaveThatMeetsDamageLeavesTheWorldInAFreshFile) {
+    ASSERT_TRUE(Prefs::Open(folder.string()));
+    Boot();
+    StartScreen::DebugContinue();
+    engine->Step();
+    test::ScribbleOver(File().string(), 8192, 4096, 11);
+    test::CountAWriteByAnotherProgram(File().string());
+    SaveGold(6666);
+    EXPECT_TRUE(fs::exists(folder / "prefs.db.corrupt-1"));
+    EXPECT_EQ(StoredGold(), 6666);
+    EXPECT_EQ(Stored("pearls"), "25");
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::None);
+    EXPECT_EQ(App::I->world->message.find("Saving failed"), std::string::npos);
+}
+
 // A file the game may only read, from the start: the start-up's own save
 // fails under the start screen, and the line stands over it. Once the file
 // may be written again, the next save point writes the session.
