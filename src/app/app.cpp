@@ -8,6 +8,7 @@
 #include "app/sprite_factory.h"
 #include "app/start_screen.h"
 #include "app/tutorial.h"
+#include "app/ui.h"
 #include "platform/audio_source.h"  // before the music player, which holds handles to sources
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -20,7 +21,10 @@
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/game_object.h"
+#include "platform/gui.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
 #include "tides/game_manager.h"
 #include "tour/dev_shots.h"
 #include "world/world_data.h"
@@ -207,6 +211,37 @@ void App::ShowBattle(const CityData& target) {
 void App::BattleOver(std::string_view summary) {
     ShowWorld();
     Run(S::Announce, nullptr, summary);
+}
+
+void App::Update() {
+    const Prefs::SaveStatus save = Prefs::LastSave();
+    if (save.failure == Prefs::SaveFailure::None) {
+        if (saveFailuresTold_ != 0) Notify(SaveWorksText);
+        saveFailuresTold_ = 0;
+        return;
+    }
+    const unsigned bit = 1u << static_cast<unsigned>(save.failure);
+    if (saveFailuresTold_ & bit) return;
+    saveFailuresTold_ |= bit;
+    Notify(fmt::Sub(SaveFailedText, {save.reason}));
+}
+
+void App::Notify(std::string_view text) {
+    if (world && world->DrawsMessageLine()) {
+        world->Announce(text);
+        notice_.clear();
+        return;
+    }
+    notice_ = std::string(text);
+    noticeUntil_ = Time::UnscaledTime() + WorldMap::AnnounceSeconds;
+}
+
+void App::OnGui() {
+    Gui::depth = NoticeDepth;
+    if (notice_.empty() || Time::UnscaledTime() >= noticeUntil_) return;
+    Ui::Begin();
+    const float bar = Ui::Bar();
+    WorldMap::DrawMessageLine(bar, 0.9f * bar, notice_);
 }
 
 void App::OnPause(bool paused) {

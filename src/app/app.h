@@ -5,7 +5,9 @@
 // the four screens, the overlays) and shows the world map under the start
 // screen. From then on App alone switches between the screens, saves the
 // world on pause and quit, and passes the harbour defence's end text to the
-// world map's message line.
+// world map's message line. It also tells the player when saves fail, and
+// when they work again: on the map's message line, or on a line of its own
+// over any other screen.
 //
 // Every switch is a row of steps, kept as data (see app.cpp) in the order the
 // rules give; each step is one call on a screen, the hints, the music or the
@@ -47,6 +49,11 @@ public:
     static constexpr std::array<std::string_view, 7> StartPictures = {"boat", "kraken", "siren", "water",
                                                                       "lane", "harbor", "tower_base"};
     static constexpr float WhooshVolume = 0.6f;
+    // The save's notices; {0} is the store's reason.
+    static constexpr std::string_view SaveFailedText = "Saving failed: {0}";
+    static constexpr std::string_view SaveWorksText = "Saving works again.";
+    // Over every screen but the tutorial's and the hints' cards.
+    static constexpr int NoticeDepth = -85;
 
     // The one camera every screen moves and zooms.
     Camera* Cam = nullptr;
@@ -71,6 +78,8 @@ public:
     void BattleOver(std::string_view summary);
 
     void OnCreate() override;
+    void Update() override;
+    void OnGui() override;
     void OnPause(bool paused) override;
     void OnQuit() override;
     ~App() override;
@@ -80,6 +89,13 @@ public:
 
 private:
     void Run(AppStep step, const CityData* target = nullptr, std::string_view text = {});
+    // On the map's message line when the map draws it, else on the app's line.
+    void Notify(std::string_view text);
+    // One bit per kind of save failure told since saving last worked.
+    unsigned saveFailuresTold_ = 0;
+    // The notice on the app's own line, and until when (unscaled seconds).
+    std::string notice_;
+    float noticeUntil_ = 0.0f;
 };
 
 }  // namespace qv

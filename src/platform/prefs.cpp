@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,10 +55,14 @@ struct Store {
     int lockFd = -1;
     bool heldElsewhere = false;
     std::unordered_set<std::string> keptAside;
+    // What the last save (or a failed Open) met, for the player to be told.
+    Prefs::SaveFailure saveFailure = Prefs::SaveFailure::None;
+    std::string saveReason;
 };
 
 std::mutex storeMutex;
 Store store;
+int busyTimeoutMs = Prefs::DefaultBusyTimeoutMs;
 
 constexpr const char* kFileName = "prefs.db";
 // One game per data folder: the lock is held on this file while the store is open.
@@ -75,6 +81,37 @@ bool IsCorruption(int rc) {
 bool IsBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A failed SQLite call: its result, what kind of trouble it is and why, in
+// SQLite's words followed by the system's where the file system refused.
+struct Failure {
+    int rc = SQLITE_OK;
+    Prefs::SaveFailure kind = Prefs::SaveFailure::None;
+    std::string reason;
+    bool Failed() const { return rc != SQLITE_OK; }
+};
+
+// The kind of a file system refusal; none for errors of other kinds.
+std::optional<Prefs::SaveFailure> KindOfErrno(int error) {
+    if (error == ENOSPC || error == EDQUOT) return Prefs::SaveFailure::DiskFull;
+    if (error == EROFS || error == EACCES || error == EPERM) return Prefs::SaveFailure::ReadOnly;
+    return std::nullopt;
+}
+
+Failure FailureAt(sqlite3* db, int rc) {
+    using F = Prefs::SaveFailure;
+    Failure f{.rc = rc, .kind = F::Other, .reason = ErrorText(db, rc)};
+    const int primary = rc & 0xff;
+    // The system's error is only kept for these two.
+    const int sys = db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
+    if (sys != 0) f.reason += std::string(" (") + std::strerror(sys) + ")";
+    if (const auto kind = KindOfErrno(sys)) f.kind = *kind;
+    else if (IsBusy(rc)) f.kind = F::Busy;
+    else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) f.kind = F::ReadOnly;
+    else if (primary == SQLITE_FULL) f.kind = F::DiskFull;
+    else if (IsCorruption(rc)) f.kind = F::Damaged;
+    return f;
 }
 
 bool IsUtf8(std::string_view text) {
@@ -196,24 +233,54 @@ void KeepAside(sqlite3* db, const std::vector<sqlite3_int64>& rowids, const std:
     if (rc != SQLITE_OK) Log::Warning("Prefs: could not copy the unreadable values of " + path + " aside: " + ErrorText(db, rc));
 }
 
-// Opens the file, makes the table and reads every row. Returns the SQLite
-// result; on anything but SQLITE_OK the connection is closed again.
-int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::string, Value>& outValues,
-             std::unordered_set<std::string>& outAside, std::string& error) {
+// Opens (creating) the file and its table, waiting for other programs' locks
+// as long as set. On failure the connection is closed again.
+Failure Connect(const std::string& path, sqlite3*& outDb) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unordered_map<std::string, Value> values;
-    std::unordered_set<std::string> aside;
-    std::vector<sqlite3_int64> badRows;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 250);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                           nullptr, nullptr, nullptr);
     }
-    if (rc == SQLITE_OK) {
+    if (rc != SQLITE_OK) {
+        Failure f = FailureAt(db, rc);
+        sqlite3_close(db);
+        return f;
+    }
+    outDb = db;
+    return {};
+}
+
+// SQLite's own check of every page. Reading the rows touches only the
+// table, so damage to the key index, which every write goes through, is
+// found only here.
+Failure QuickCheck(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.Ok()) return FailureAt(db, check.PrepareResult());
+    const int step = sqlite3_step(check.Get());
+    if (step == SQLITE_DONE) return {};
+    if (step != SQLITE_ROW) return FailureAt(db, step);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+    const std::string found = text ? text : "";
+    if (found == "ok") return {};
+    return Failure{.rc = SQLITE_CORRUPT, .kind = Prefs::SaveFailure::Damaged, .reason = "the file's check found: " + found};
+}
+
+// Opens the file, makes the table, reads every row and checks the file.
+// On failure the connection is closed again.
+Failure OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::string, Value>& outValues,
+                 std::unordered_set<std::string>& outAside) {
+    sqlite3* db = nullptr;
+    Failure f = Connect(path, db);
+    if (f.Failed()) return f;
+    std::unordered_map<std::string, Value> values;
+    std::unordered_set<std::string> aside;
+    std::vector<sqlite3_int64> badRows;
+    {
         Statement select(db, "SELECT rowid, key, kind, value FROM prefs");
-        rc = select.PrepareResult();
+        int rc = select.PrepareResult();
         while (rc == SQLITE_OK) {
             const int step = sqlite3_step(select.Get());
             if (step == SQLITE_DONE) break;
@@ -230,11 +297,12 @@ int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::s
                 if (BytesOf(select.Get(), 1, key)) aside.insert(key);
             }
         }
+        if (rc != SQLITE_OK) f = FailureAt(db, rc);
     }
-    if (rc != SQLITE_OK) {
-        error = ErrorText(db, rc);
+    if (!f.Failed()) f = QuickCheck(db);
+    if (f.Failed()) {
         sqlite3_close(db);
-        return rc;
+        return f;
     }
     if (!badRows.empty()) {
         Log::Warning("Prefs: " + std::to_string(badRows.size()) + " stored values in " + path +
@@ -244,7 +312,7 @@ int OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::s
     outDb = db;
     outValues = std::move(values);
     outAside = std::move(aside);
-    return SQLITE_OK;
+    return {};
 }
 
 // The kept copy of a damaged file, opened without ever writing to it.
@@ -263,35 +331,91 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
-// Reads what still can be read from the kept copy of a damaged store: the
-// rows before the damage in stored order, then those after it from the
-// end. They fill the fresh store (and reach its file at the next save).
-void Salvage(const std::string& keptPath) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(ImmutableUri(keptPath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return;
+// Where a seek in a damaged table ends.
+enum class Seek { Row, End, Unreadable };
+
+// Whether a seek to the first rowid from `from` on reads, in the table
+// itself (never in its key index, which may be what is damaged).
+Seek RowidFrom(sqlite3_stmt* first, sqlite3_int64 from) {
+    sqlite3_reset(first);
+    sqlite3_bind_int64(first, 1, from);
+    const int step = sqlite3_step(first);
+    return step == SQLITE_ROW ? Seek::Row : step == SQLITE_DONE ? Seek::End : Seek::Unreadable;
+}
+
+// The rowids on the table's pages that still read, in order. Where a page
+// does not read, the scan looks further on by doubling steps for a rowid to
+// go on from, then back by halving them for the nearest one.
+std::vector<sqlite3_int64> ReadableRowids(sqlite3* db) {
+    std::vector<sqlite3_int64> ids;
+    Statement scan(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid");
+    Statement first(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+    if (!scan.Ok() || !first.Ok()) return ids;
+    sqlite3_int64 from = INT64_MIN;
+    while (true) {
+        sqlite3_reset(scan.Get());
+        sqlite3_bind_int64(scan.Get(), 1, from);
+        int step = SQLITE_OK;
+        while ((step = sqlite3_step(scan.Get())) == SQLITE_ROW) {
+            const sqlite3_int64 id = sqlite3_column_int64(scan.Get(), 0);
+            ids.push_back(id);
+            if (id == INT64_MAX) return ids;
+            from = id + 1;
+        }
+        if (step == SQLITE_DONE) break;
+        // The page where `from` would be does not read.
+        sqlite3_int64 bad = from;
+        std::optional<sqlite3_int64> good;
+        for (int k = 0; k < 63 && !good; ++k) {
+            const sqlite3_int64 stride = sqlite3_int64{1} << k;
+            if (from > INT64_MAX - stride) break;
+            if (RowidFrom(first.Get(), from + stride) == Seek::Unreadable) bad = from + stride;
+            else good = from + stride;
+        }
+        if (!good) break;
+        sqlite3_int64 hi = *good;
+        while (hi - bad > 1) {
+            const sqlite3_int64 mid = bad + (hi - bad) / 2;
+            if (RowidFrom(first.Get(), mid) == Seek::Unreadable) bad = mid;
+            else hi = mid;
+        }
+        from = hi;
     }
+    return ids;
+}
+
+// Reads what still can be read from the kept copy of a damaged store, row
+// by row, skipping rows and pages that do not read. The values this session
+// does not hold (or has not deleted) join it; the caller writes them.
+void Salvage(const std::string& keptPath) {
     std::unordered_map<std::string, Value> found;
-    for (const char* sql : {"SELECT rowid, key, kind, value FROM prefs ORDER BY rowid",
-                            "SELECT rowid, key, kind, value FROM prefs ORDER BY rowid DESC"}) {
-        Statement select(db, sql);
-        if (!select.Ok()) break;
-        while (sqlite3_step(select.Get()) == SQLITE_ROW) {
+    int unreadable = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ImmutableUri(keptPath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        // SQLite refuses a file shorter than its header says unless told the
+        // schema may be off; then it reads the pages that are there.
+        sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+        const std::vector<sqlite3_int64> ids = ReadableRowids(db);
+        Statement select(db, "SELECT rowid, key, kind, value FROM prefs NOT INDEXED WHERE rowid = ?1");
+        for (std::size_t i = 0; select.Ok() && i < ids.size(); ++i) {
+            sqlite3_reset(select.Get());
+            sqlite3_bind_int64(select.Get(), 1, ids[i]);
             std::string key;
             Value value;
-            if (DecodeRow(select.Get(), key, value)) found.try_emplace(std::move(key), std::move(value));
+            if (sqlite3_step(select.Get()) == SQLITE_ROW && DecodeRow(select.Get(), key, value))
+                found.try_emplace(std::move(key), std::move(value));
+            else
+                ++unreadable;
         }
     }
     sqlite3_close(db);
-    int read = 0;
+    Log::Warning("Prefs: " + std::to_string(found.size()) + " values were read back from the damaged store " + keptPath +
+                 (unreadable > 0 ? "; " + std::to_string(unreadable) + " rows in it could not be read" : ""));
     for (auto& [key, value] : found) {
-        if (store.values.contains(key)) continue;
+        if (store.clearAll || store.values.contains(key) || store.dirty.contains(key)) continue;
         store.dirty.insert(key);
         store.values.emplace(key, std::move(value));
-        ++read;
     }
-    if (read > 0) Log::Warning("Prefs: " + std::to_string(read) + " values were read back from the damaged store " + keptPath);
 }
 
 // Takes the data folder's lock; false when another process holds it. A file
@@ -334,22 +458,20 @@ bool SetAside(const std::string& path, std::string& target) {
     return true;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
+Failure Exec(sqlite3* db, const char* sql) {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) error = ErrorText(db, rc);
-    return rc == SQLITE_OK;
+    return rc == SQLITE_OK ? Failure{} : FailureAt(db, rc);
 }
 
-bool WriteChanges(sqlite3* db, std::string& error) {
-    if (store.clearAll && !Exec(db, "DELETE FROM prefs", error)) return false;
+Failure WriteChanges(sqlite3* db) {
+    if (store.clearAll) {
+        if (Failure f = Exec(db, "DELETE FROM prefs"); f.Failed()) return f;
+    }
     Statement upsert(db,
                      "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     Statement remove(db, "DELETE FROM prefs WHERE key = ?1");
-    if (!upsert.Ok() || !remove.Ok()) {
-        error = ErrorText(db, upsert.Ok() ? remove.PrepareResult() : upsert.PrepareResult());
-        return false;
-    }
+    if (!upsert.Ok() || !remove.Ok()) return FailureAt(db, upsert.Ok() ? remove.PrepareResult() : upsert.PrepareResult());
     for (const std::string& key : store.dirty) {
         const auto found = store.values.find(key);
         sqlite3_stmt* stmt = found == store.values.end() ? remove.Get() : upsert.Get();
@@ -371,43 +493,96 @@ bool WriteChanges(sqlite3* db, std::string& error) {
         }
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
-            error = ErrorText(db, rc);
+            Failure f = FailureAt(db, rc);
             sqlite3_reset(stmt);
-            return false;
+            return f;
         }
     }
-    return true;
+    return {};
+}
+
+// Every pending change in one transaction, all or nothing.
+Failure WritePending() {
+    Failure f = Exec(store.db, "BEGIN IMMEDIATE");
+    if (f.Failed()) return f;
+    f = WriteChanges(store.db);
+    if (!f.Failed()) f = Exec(store.db, "COMMIT");
+    if (f.Failed() && !sqlite3_get_autocommit(store.db)) Exec(store.db, "ROLLBACK");
+    return f;
+}
+
+// A write met a damaged file: it is kept aside as at Open, and a fresh file
+// takes everything this session holds, with what still reads from the kept
+// copy. The folder's lock and the secret key file beside the store stay as
+// they are, so sealed values still open. False when the file could not be
+// moved or a fresh one made; the connection is then back on the old file.
+bool RenewDamagedFile() {
+    const std::string path = (fs::path(store.folder) / kFileName).string();
+    sqlite3_close(store.db);
+    store.db = nullptr;
+    std::string kept;
+    if (SetAside(path, kept)) {
+        if (!Connect(path, store.db).Failed()) {
+            Salvage(kept);
+            for (const auto& entry : store.values) store.dirty.insert(entry.first);
+            store.clearAll = false;  // the fresh file is empty
+            return true;
+        }
+        std::error_code ec;
+        fs::rename(kept, path, ec);
+    }
+    if (Connect(path, store.db).Failed()) store.db = nullptr;
+    return false;
 }
 
 bool SaveLocked(std::string* why = nullptr) {
+    // A store on disk without its connection (a read-only file, or see
+    // RenewDamagedFile) opens it again, and writes all the session holds in
+    // case the file it finds is not the one it left.
+    if (!store.db && !store.folder.empty()) {
+        if (Failure f = Connect((fs::path(store.folder) / kFileName).string(), store.db); f.Failed()) {
+            store.db = nullptr;
+            store.saveFailure = f.kind;
+            store.saveReason = f.reason;
+            if (why) *why = f.reason;
+            return false;
+        }
+        for (const auto& entry : store.values) store.dirty.insert(entry.first);
+    }
     if (!store.db) {
         store.dirty.clear();
         store.clearAll = false;
         return true;
     }
     if (store.dirty.empty() && !store.clearAll) return true;
-    std::string error;
-    bool ok = Exec(store.db, "BEGIN IMMEDIATE", error);
-    if (ok) {
-        ok = WriteChanges(store.db, error) && Exec(store.db, "COMMIT", error);
-        if (!ok && !sqlite3_get_autocommit(store.db)) {
-            std::string ignored;
-            Exec(store.db, "ROLLBACK", ignored);
-        }
+    Failure f = WritePending();
+    if (IsCorruption(f.rc)) {
+        Log::Warning("Prefs: saving met a damaged store: " + f.reason);
+        if (RenewDamagedFile()) f = WritePending();
     }
-    if (!ok) {
-        Log::Warning("Prefs: saving failed, the changes stay pending: " + error);
-        if (why) *why = error;
+    if (f.Failed()) {
+        Log::Warning("Prefs: saving failed, the changes stay pending: " + f.reason);
+        store.saveFailure = f.kind;
+        store.saveReason = f.reason;
+        if (why) *why = f.reason;
+        // SQLite keeps a file it found read-only so for the connection's
+        // life: the next save opens it again, in case it may be written now.
+        if (f.kind == Prefs::SaveFailure::ReadOnly) {
+            sqlite3_close(store.db);
+            store.db = nullptr;
+        }
         return false;
     }
     store.dirty.clear();
     store.clearAll = false;
+    store.saveFailure = Prefs::SaveFailure::None;
+    store.saveReason.clear();
     return true;
 }
 
 bool CloseLocked(std::string* why = nullptr) {
     bool saved = true;
-    if (store.db) {
+    if (store.db || !store.folder.empty()) {
         saved = SaveLocked(why);
         sqlite3_close(store.db);
     } else if (!store.openError.empty()) {
@@ -435,46 +610,55 @@ bool Prefs::Open(const std::string& folder) {
     std::lock_guard lock(storeMutex);
     CloseLocked();
     store.isOpen = true;  // from here on at least the in-memory store works
+    // Kept in memory only: nothing of this run reaches a file, and saves say so.
+    const auto inMemory = [](SaveFailure kind, std::string why) {
+        store.openError = std::move(why);
+        store.saveFailure = kind;
+        store.saveReason = store.openError;
+        return false;
+    };
     if (folder.empty()) {
         Log::Warning("Prefs: no data folder given; settings are kept in memory only");
-        store.openError = "no data folder given";
-        return false;
+        return inMemory(SaveFailure::Other, "no data folder given");
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
         Log::Warning("Prefs: cannot use the data folder " + folder + (ec ? ": " + ec.message() : "") +
                      "; settings are kept in memory only");
-        store.openError = "cannot use the data folder " + folder + (ec ? ": " + ec.message() : "");
-        return false;
+        return inMemory(KindOfErrno(ec.value()).value_or(SaveFailure::Other),
+                        "cannot use the data folder " + folder + (ec ? ": " + ec.message() : ""));
     }
     if (!TakeLock(folder)) {
         store.heldElsewhere = true;
-        store.openError = "the data folder " + folder + " is in use by another copy of the game";
-        Log::Warning("Prefs: " + store.openError);
-        return false;
+        Log::Warning("Prefs: the data folder " + folder + " is in use by another copy of the game");
+        return inMemory(SaveFailure::Busy, "the data folder " + folder + " is in use by another copy of the game");
     }
     const std::string path = (fs::path(folder) / kFileName).string();
-    std::string error;
-    int rc = OpenFile(path, store.db, store.values, store.keptAside, error);
+    Failure f = OpenFile(path, store.db, store.values, store.keptAside);
     std::string kept;
-    if (IsCorruption(rc) && SetAside(path, kept)) {
-        rc = OpenFile(path, store.db, store.values, store.keptAside, error);
-        if (rc == SQLITE_OK) Salvage(kept);
+    bool renewed = false;
+    if (IsCorruption(f.rc) && SetAside(path, kept)) {
+        f = OpenFile(path, store.db, store.values, store.keptAside);
+        if (!f.Failed()) {
+            Salvage(kept);
+            renewed = true;
+        }
     }
-    if (rc != SQLITE_OK) {
-        store.heldElsewhere = IsBusy(rc);
-        Log::Warning("Prefs: cannot open " + path + ": " + error +
+    if (f.Failed()) {
+        store.heldElsewhere = IsBusy(f.rc);
+        Log::Warning("Prefs: cannot open " + path + ": " + f.reason +
                      (store.heldElsewhere ? "; another program holds it" : "; settings are kept in memory only"));
         store.db = nullptr;
         store.values.clear();
-        store.openError = "cannot open " + path + ": " + error;
         store.dirty.clear();
         store.keptAside.clear();
         ReleaseLock();
-        return false;
+        return inMemory(f.kind, "cannot open " + path + ": " + f.reason);
     }
     store.folder = folder;
+    // What was read back is on disk before anything else can go wrong.
+    if (renewed) SaveLocked();
     return true;
 }
 
@@ -548,6 +732,17 @@ void Prefs::DeleteAll() {
 bool Prefs::Save() {
     std::lock_guard lock(storeMutex);
     return SaveLocked();
+}
+
+Prefs::SaveStatus Prefs::LastSave() {
+    std::lock_guard lock(storeMutex);
+    return SaveStatus{.failure = store.saveFailure, .reason = store.saveReason};
+}
+
+void Prefs::SetBusyTimeout(int milliseconds) {
+    std::lock_guard lock(storeMutex);
+    busyTimeoutMs = std::max(0, milliseconds);
+    if (store.db) sqlite3_busy_timeout(store.db, busyTimeoutMs);
 }
 
 bool Prefs::HeldElsewhere() {

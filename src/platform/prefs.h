@@ -13,8 +13,9 @@ class Prefs {
 public:
     // Opens (creating) <folder>/prefs.db. On failure logs a warning and keeps
     // an in-memory store so the game goes on; returns false. A damaged file
-    // is kept aside as prefs.db.corrupt-N and what can still be read from it
-    // fills the fresh store.
+    // (a failed read or SQLite's quick check) is kept aside as
+    // prefs.db.corrupt-N, and every row that can still be read from it is
+    // written to the fresh store at once.
     static bool Open(const std::string& folder);
     // The last Open failed because another copy of the game holds the data
     // folder or another program holds the store's file.
@@ -39,8 +40,25 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes pending changes; false (and logged) when the write failed, in
-    // which case the changes stay pending.
+    // which case the changes stay pending for the next save. A write that
+    // meets a damaged file keeps it aside as at Open and writes everything
+    // this session holds to a fresh file instead.
     static bool Save();
+
+    // Why saves fail, so the game can tell the player.
+    enum class SaveFailure { None, Busy, ReadOnly, DiskFull, Damaged, Other };
+    struct SaveStatus {
+        SaveFailure failure = SaveFailure::None;
+        std::string reason;  // SQLite's words (and the system's), empty with None
+    };
+    // What the last save that had something to write met (None once one has
+    // written); a store meant for disk but kept in memory reports why.
+    static SaveStatus LastSave();
+
+    // How long a write waits for another program's lock before giving up.
+    static constexpr int DefaultBusyTimeoutMs = 3000;
+    // Also for the open store; tests shorten it.
+    static void SetBusyTimeout(int milliseconds);
 
     // $QUILLAVEN_DATA, else $XDG_DATA_HOME/quillaven, else ~/.local/share/quillaven.
     static std::string DefaultFolder();

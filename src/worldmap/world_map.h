@@ -182,6 +182,12 @@ public:
     // --- Messages: news for 7 s; a refusal for 3.5 s. A newer text replaces the older.
     void Announce(std::string_view text);
     bool MessageShowing() const;
+    // Whether the map's GUI pass draws its message line now: it is shown,
+    // and neither the start screen, a popup nor the vacation screen is up.
+    bool DrawsMessageLine() const;
+    // The message line's look, at y (GUI pixels) under whatever is above it;
+    // the app draws its own notices over other screens with it.
+    static void DrawMessageLine(float bar, float y, std::string_view text);
 
     // --- GUI routines other screens reuse (GUI pixels, y down).
     static float DrawWallet(float bar, float h, bool& badgeTapped);

@@ -94,11 +94,18 @@ void WorldMap::OnGui() {
 }
 
 void WorldMap::DrawMessage(float bar, float y) {
-    if (!MessageShowing()) return;
+    if (MessageShowing()) DrawMessageLine(bar, y, message);
+}
+
+bool WorldMap::DrawsMessageLine() const {
+    return Shown() && !StartScreen::Showing && WorldData::S && cam && !Vacation::Active() && popup == Popup::None;
+}
+
+void WorldMap::DrawMessageLine(float bar, float y, std::string_view text) {
     const float w = std::min(0.9f * ScreenW(), 16.0f * bar);
     const float x = (ScreenW() - w) / 2.0f;
     Ui::Panel(Rect{x, y + 0.1f * bar, w, 0.8f * bar}, Color{1.0f, 0.85f, 0.4f, 0.8f});
-    Gui::Label(Rect{x + 0.2f * bar, y + 0.1f * bar, w - 0.4f * bar, 0.8f * bar}, message, Ui::Center());
+    Gui::Label(Rect{x + 0.2f * bar, y + 0.1f * bar, w - 0.4f * bar, 0.8f * bar}, text, Ui::Center());
 }
 
 void WorldMap::DrawLabels(float bar) {

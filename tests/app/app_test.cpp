@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "world/world_data.h"
 #include "support/gui_rig.h"
 #include "support/screen_rig.h"
+#include "support/store_rig.h"
 #include "worldmap/world_map.h"
 
 namespace qv {
@@ -445,6 +447,148 @@ TEST_F(AppTest, TheFirstRaidOfARunKeepsTheMapsShimmerArea) {
     app.ShowWorld();
     EXPECT_EQ(SeaShimmer::Area, map);
     EXPECT_TRUE(app.Defense->Defending());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The game on a store in a folder of its own, whose saves the tests make
+// fail; frames of a quarter second, so that notices run out soon.
+class AppSaveTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Clock::UseVirtual(1.7e9, 0.25);
+        folder = fs::path(::testing::TempDir()) / ("qv_app_store_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Prefs::SetBusyTimeout(20);
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        Prefs::Close();
+        Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+    }
+    fs::path File() const { return folder / "prefs.db"; }
+    // A value as the file holds it, empty when it holds none.
+    std::string Stored(const char* key) const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        const unsigned char* text = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+        std::string value = text ? reinterpret_cast<const char*>(text) : "";
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    }
+    // The gold of the world as the file holds it, -1 when it holds none.
+    int StoredGold() const {
+        WorldSave saved;
+        return FromJson(Stored("world"), saved) ? saved.gold : -1;
+    }
+    void SaveGold(int gold) {
+        WorldData::S->gold = gold;
+        WorldData::Save();
+        engine->Step();
+    }
+    bool Drawn(std::string_view text) const { return test::FindLabel(text) != nullptr; }
+    fs::path folder;
+};
+
+TEST_F(AppSaveTest, FailedSavesAreToldOncePerKindAndSoIsTheFirstThatWorksAgain) {
+    ASSERT_TRUE(Prefs::Open(folder.string()));
+    Boot();
+    StartScreen::DebugContinue();
+    engine->Step();
+    App& app = *App::I;
+    ASSERT_TRUE(app.world->DrawsMessageLine());
+    const std::string locked = "Saving failed: database is locked";
+
+    // Another program's write lock: told on the map's message line.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SaveGold(1111);
+    EXPECT_EQ(app.world->message, locked);
+    EXPECT_TRUE(Drawn(locked));
+    // The same kind again is not told again.
+    app.world->Announce("The pirates were driven off.");
+    SaveGold(2222);
+    EXPECT_EQ(app.world->message, "The pirates were driven off.");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(StoredGold(), 2222);
+
+    // The next save point writes what waited.
+    SaveGold(2223);
+    EXPECT_EQ(StoredGold(), 2223);
+    EXPECT_EQ(app.world->message, App::SaveWorksText);
+
+    // Over another screen the app draws the line itself, and it goes.
+    app.ShowCity();
+    {
+        test::KeepToFileModes modes;
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        SaveGold(3333);
+        EXPECT_TRUE(Drawn("Saving failed: attempt to write a readonly database"));
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    SaveGold(3334);
+    EXPECT_EQ(StoredGold(), 3334);
+    EXPECT_TRUE(Drawn(App::SaveWorksText));
+    for (int i = 0; i < 27; ++i) engine->Step();  // 6.75 s more
+    EXPECT_TRUE(Drawn(App::SaveWorksText));
+    engine->Step();
+    EXPECT_FALSE(Drawn(App::SaveWorksText));
+}
+
+// Damage that comes while the game runs, over the store's key index: the
+// next save keeps the file aside and writes the world to a fresh one, so
+// there is nothing to tell.
+TEST_F(AppSaveTest, ASaveThatMeetsDamageLeavesTheWorldInAFreshFile) {
+    ASSERT_TRUE(Prefs::Open(folder.string()));
+    Boot();
+    StartScreen::DebugContinue();
+    engine->Step();
+    test::ScribbleOver(File().string(), 8192, 4096, 11);
+    test::CountAWriteByAnotherProgram(File().string());
+    SaveGold(6666);
+    EXPECT_TRUE(fs::exists(folder / "prefs.db.corrupt-1"));
+    EXPECT_EQ(StoredGold(), 6666);
+    EXPECT_EQ(Stored("pearls"), "25");
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::None);
+    EXPECT_EQ(App::I->world->message.find("Saving failed"), std::string::npos);
+}
+
+// A file the game may only read, from the start: the start-up's own save
+// fails under the start screen, and the line stands over it. Once the file
+// may be written again, the next save point writes the session.
+TEST_F(AppSaveTest, AStoreThatCannotBeWrittenFromTheStartIsToldOverTheStartScreen) {
+    ASSERT_TRUE(Prefs::Open(folder.string()));
+    Prefs::SetInt("pearls", 40);
+    ASSERT_TRUE(Prefs::Close());
+    test::KeepToFileModes modes;
+    fs::permissions(File(), fs::perms::owner_read);
+    ASSERT_TRUE(Prefs::Open(folder.string()));
+    Boot();
+    engine->Step();
+    ASSERT_TRUE(StartScreen::Showing);
+    EXPECT_TRUE(Drawn("Saving failed: attempt to write a readonly database"));
+    EXPECT_EQ(StoredGold(), -1);
+
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    StartScreen::DebugContinue();
+    SaveGold(5555);
+    EXPECT_EQ(StoredGold(), 5555);
+    EXPECT_EQ(App::I->world->message, App::SaveWorksText);
+    EXPECT_EQ(Stored("pearls"), "65");  // with a new world's 25
 }
 
 }  // namespace

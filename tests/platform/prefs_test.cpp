@@ -7,13 +7,20 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 #include "platform/log.h"
+#include "platform/secure_store.h"
+#include "support/store_rig.h"
 
 namespace qv {
 namespace {
@@ -60,6 +67,14 @@ public:
         sqlite3_finalize(stmt);
         return n;
     }
+    std::string Text(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        const unsigned char* text = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+        std::string out = text ? reinterpret_cast<const char*>(text) : "";
+        sqlite3_finalize(stmt);
+        return out;
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -67,9 +82,16 @@ private:
 
 class PrefsTest : public testing::Test {
 protected:
-    void TearDown() override { Prefs::Close(); }
+    // A held lock gives up at once here, unless a test waits on purpose.
+    void SetUp() override { Prefs::SetBusyTimeout(20); }
+    void TearDown() override {
+        Prefs::Close();
+        Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
+        SecureStore::Reset();
+    }
     TempDir dir;
     fs::path File() const { return fs::path(dir.Path()) / "prefs.db"; }
+    fs::path Kept(int n) const { return fs::path(File().string() + ".corrupt-" + std::to_string(n)); }
 };
 
 TEST_F(PrefsTest, ValuesReadBackAsTheirOwnTypeOnly) {
@@ -227,6 +249,245 @@ TEST_F(PrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_EQ(ReadFile(File().string() + ".corrupt-1"), garbage);
     EXPECT_EQ(ReadFile(File().string() + ".corrupt-2"), "second bad file");
     EXPECT_FALSE(Prefs::HasKey("n"));
+}
+
+// A store laid out as the game's: the small values on the table's one page
+// (page 2), its key index on page 3, and the long world text running on in
+// overflow pages from page 4.
+constexpr std::pair<const char*, int> kSmallInts[] = {{"pearls", 120}, {"tutorialStep", 11}, {"muted", 2}, {"accountKind", 1}};
+constexpr int kSmallValues = 6;  // the ints above, the name and the best time
+const std::string kWorldText = "{\"version\":2," + std::string(30000, 'w') + "}";
+
+void WriteGameStore(const std::string& folder) {
+    ASSERT_TRUE(Prefs::Open(folder));
+    for (const auto& [key, value] : kSmallInts) Prefs::SetInt(key, value);
+    Prefs::SetString("accountName", "Mira");
+    Prefs::SetFloat("bestEndlessSeconds", 95.5f);
+    Prefs::SetString("world", kWorldText);
+    ASSERT_TRUE(Prefs::Close());
+    RawDb raw(fs::path(folder) / "prefs.db");
+    ASSERT_EQ(raw.Count("SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"), 2);
+    ASSERT_EQ(raw.Count("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'"), 3);
+    ASSERT_EQ(raw.Count("SELECT COUNT(*) FROM dbstat WHERE name = 'prefs' AND pagetype != 'overflow'"), 1);
+    ASSERT_EQ(raw.Count("SELECT MIN(pageno) FROM dbstat WHERE name = 'prefs' AND pagetype = 'overflow'"), 4);
+}
+
+void ExpectSmallValues() {
+    for (const auto& [key, value] : kSmallInts) EXPECT_EQ(Prefs::GetInt(key, -1), value) << key;
+    EXPECT_EQ(Prefs::GetString("accountName"), "Mira");
+    EXPECT_EQ(Prefs::GetFloat("bestEndlessSeconds"), 95.5f);
+}
+
+// Damage that reading the rows does not meet (the key index, which every
+// write goes through) is found when the store opens, as is damage that it
+// does meet; what still reads is in the fresh file at once.
+TEST_F(PrefsTest, DamageAnywhereInTheFileIsFoundAtOpenAndWhatReadsIsWrittenAtOnce) {
+    struct Case {
+        long offset, length;
+        bool worldSurvives;  // its overflow pages start at page 4, offset 12288
+    };
+    const Case cases[] = {{8192, 4096, true}, {8192, 20000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " bytes from " << c.offset);
+        TempDir here;
+        const fs::path file = fs::path(here.Path()) / "prefs.db";
+        WriteGameStore(here.Path());
+        test::ScribbleOver(file.string(), c.offset, c.length, 24);
+        const std::string damaged = ReadFile(file);
+        LogCapture log;
+        ASSERT_TRUE(Prefs::Open(here.Path()));
+        EXPECT_EQ(ReadFile(file.string() + ".corrupt-1"), damaged);
+        ExpectSmallValues();
+        EXPECT_EQ(Prefs::GetString("world"), c.worldSurvives ? kWorldText : "");
+        const int back = kSmallValues + (c.worldSurvives ? 1 : 0);
+        EXPECT_TRUE(log.Contains(std::to_string(back) + " values were read back")) << log.Count("read back");
+        RawDb raw(file);
+        EXPECT_EQ(raw.Text("PRAGMA quick_check"), "ok");
+        EXPECT_EQ(raw.Rows(), back);  // before any save
+        EXPECT_EQ(raw.Rows("key = 'pearls' AND value = 120"), 1);
+        Prefs::Close();
+    }
+}
+
+// SQLite refuses a file shorter than its header says; the rows whose pages
+// are still there come back all the same.
+TEST_F(PrefsTest, AStoreCutShortGivesBackEveryRowWhosePagesSurvive) {
+    struct Case {
+        long length;
+        int back;
+    };
+    // Page 1 is the schema, page 2 every key and small value, page 3 the key
+    // index, pages 4 on the world text.
+    const Case cases[] = {{4096, 0}, {8192, kSmallValues}, {12288, kSmallValues}, {30000, kSmallValues}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cut at " << c.length);
+        TempDir here;
+        const fs::path file = fs::path(here.Path()) / "prefs.db";
+        WriteGameStore(here.Path());
+        fs::resize_file(file, static_cast<std::uintmax_t>(c.length));
+        LogCapture log;
+        ASSERT_TRUE(Prefs::Open(here.Path()));
+        EXPECT_EQ(fs::file_size(file.string() + ".corrupt-1"), static_cast<std::uintmax_t>(c.length));
+        EXPECT_TRUE(log.Contains(std::to_string(c.back) + " values were read back")) << log.Count("read back");
+        if (c.back > 0) ExpectSmallValues();
+        EXPECT_EQ(Prefs::GetInt("pearls", -1), c.back > 0 ? 120 : -1);
+        EXPECT_FALSE(Prefs::HasKey("world"));
+        EXPECT_EQ(RawDb(file).Rows(), c.back);
+        Prefs::Close();
+    }
+}
+
+// Damaged pages amid a table of many: the rows on every other page come
+// back, those between and after the damage as well as those before it.
+TEST_F(PrefsTest, DamagedPagesAmidTheTableLoseOnlyTheirOwnRows) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    for (int i = 0; i < 300; ++i) Prefs::SetString("hint_" + std::to_string(i), std::string(100, 'a' + i % 26));
+    ASSERT_TRUE(Prefs::Close());
+    std::vector<std::string> lost;
+    std::vector<long> pages;
+    {
+        RawDb raw(File());
+        // The table's leaf pages in row order; the fourth and the sixth are damaged.
+        const std::string leaves = "FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY path";
+        ASSERT_GE(raw.Count("SELECT COUNT(*) " + leaves), 7);
+        for (const int leaf : {3, 5}) {
+            const std::string which = " LIMIT 1 OFFSET " + std::to_string(leaf);
+            const int before = raw.Count("SELECT SUM(ncell) FROM (SELECT ncell " + leaves + " LIMIT " + std::to_string(leaf) + ")");
+            const int cells = raw.Count("SELECT ncell " + leaves + which);
+            ASSERT_GT(cells, 0);
+            for (int i = 0; i < cells; ++i)
+                lost.push_back(raw.Text("SELECT key FROM prefs ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(before + i)));
+            pages.push_back(raw.Count("SELECT pageno " + leaves + which));
+        }
+    }
+    for (const long page : pages) test::ScribbleOver(File().string(), (page - 1) * 4096, 4096, static_cast<uint32_t>(page));
+    LogCapture log;
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    ASSERT_TRUE(fs::exists(Kept(1)));
+    const int expected = 300 - static_cast<int>(lost.size());
+    EXPECT_TRUE(log.Contains(std::to_string(expected) + " values were read back"));
+    int back = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "hint_" + std::to_string(i);
+        const bool isLost = std::find(lost.begin(), lost.end(), key) != lost.end();
+        EXPECT_EQ(Prefs::GetString(key), isLost ? "" : std::string(100, 'a' + i % 26)) << key;
+        back += Prefs::HasKey(key) ? 1 : 0;
+    }
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(RawDb(File()).Rows(), expected);
+}
+
+// Damage that comes while the game runs: the save that meets it keeps the
+// file aside and goes on in a fresh one, with all the session holds.
+TEST_F(PrefsTest, ASaveThatMeetsDamageGoesOnInAFreshFileWithAllTheSessionHolds) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetInt("pearls", 120);
+    Prefs::SetInt("muted", 2);
+    Prefs::SetString("world", kWorldText);
+    SecureStore::Put("online.token", "t0ken");
+    ASSERT_TRUE(Prefs::Save());
+    const std::string keyFile = ReadFile(fs::path(dir.Path()) / SecureStore::KeyFileName);
+    ASSERT_EQ(keyFile.size(), 32u);
+
+    test::ScribbleOver(File().string(), 8192, 4096, 7);  // the key index
+    test::CountAWriteByAnotherProgram(File().string());
+    Prefs::SetInt("pearls", 999);  // the session's latest changes
+    Prefs::DeleteKey("muted");
+    LogCapture log;
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::None);
+    EXPECT_TRUE(fs::exists(Kept(1)));
+    {
+        RawDb raw(File());
+        EXPECT_EQ(raw.Text("PRAGMA quick_check"), "ok");
+        EXPECT_EQ(raw.Rows("key = 'pearls' AND value = 999"), 1);
+        EXPECT_EQ(raw.Rows("key = 'muted'"), 0);
+        EXPECT_EQ(raw.Rows("key = 'world' AND value = '" + kWorldText + "'"), 1);
+    }
+    // The folder stays this game's, and its key still opens the sealed value.
+    const int other = ::open((fs::path(dir.Path()) / "prefs.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    EXPECT_EQ(ReadFile(fs::path(dir.Path()) / SecureStore::KeyFileName), keyFile);
+    Prefs::Close();
+    SecureStore::Reset();
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_EQ(Prefs::GetInt("pearls"), 999);
+    EXPECT_EQ(SecureStore::Get("online.token"), "t0ken");
+}
+
+TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedFor) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
+    std::promise<void> holding;
+    std::thread holder([&] {
+        RawDb raw(File());
+        raw.Exec("BEGIN EXCLUSIVE");
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        raw.Exec("COMMIT");
+    });
+    holding.get_future().wait();
+    Prefs::SetString("k", "v");
+    EXPECT_TRUE(Prefs::Save());
+    holder.join();
+    EXPECT_EQ(RawDb(File()).Rows("key = 'k'"), 1);
+}
+
+// Each kind of refusal is told apart, with SQLite's reason.
+TEST_F(PrefsTest, AFailedSaveSaysWhatKindOfFailureItMetAndWhy) {
+    // Another program's write lock.
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    {
+        RawDb raw(File());
+        ASSERT_TRUE(raw.Exec("BEGIN EXCLUSIVE"));
+        Prefs::SetInt("n", 1);
+        EXPECT_FALSE(Prefs::Save());
+        EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::Busy);
+        EXPECT_EQ(Prefs::LastSave().reason, "database is locked");
+        ASSERT_TRUE(raw.Exec("COMMIT"));
+    }
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::None);
+    EXPECT_EQ(Prefs::LastSave().reason, "");
+
+    // A full disk.
+    Prefs::Close();
+    {
+        test::FullDisk full;
+        ASSERT_TRUE(Prefs::Open(dir.Path()));
+        Prefs::SetInt("n", 5);
+        EXPECT_FALSE(Prefs::Save());
+        EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::DiskFull);
+        EXPECT_EQ(Prefs::LastSave().reason, "database or disk is full");
+    }
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(RawDb(File()).Rows("key = 'n' AND value = 5"), 1);
+    Prefs::Close();
+
+    test::KeepToFileModes modes;
+    // A read-only file: it opens and reads, but takes no write.
+    fs::permissions(File(), fs::perms::owner_read);
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    EXPECT_EQ(Prefs::GetInt("n"), 5);
+    Prefs::SetInt("n", 2);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::ReadOnly);
+    EXPECT_EQ(Prefs::LastSave().reason, "attempt to write a readonly database");
+    Prefs::Close();
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A read-only folder: the file takes writes, but no journal can be made beside it.
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    Prefs::SetInt("n", 3);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::ReadOnly);
+    EXPECT_EQ(Prefs::LastSave().reason, "attempt to write a readonly database");
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(RawDb(File()).Rows("key = 'n' AND value = 3"), 1);
 }
 
 TEST_F(PrefsTest, BadRowsReadAsDefaults) {
