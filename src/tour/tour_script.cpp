@@ -98,14 +98,17 @@ using T = TourThen;
 const std::array Script{
     TourStep{.number = 0, .act = [](C c) { c.Map().clanScheduleHeld = true; }, .then = T::GameSeconds, .seconds = 2.0f},
     TourStep{.number = 1, .then = T::Shot, .shot = "0-start-screen"},
-    TourStep{.number = 2, .act =
+    TourStep{.number = 2,
+             .act =
                  [](C) {
                      Need(StartScreen::I, "the start screen").DebugContinue();
                      Reached(!StartScreen::Showing, "StartScreen::DebugContinue");
                  },
              .then = T::GameSeconds, .seconds = 1.5f},
     TourStep{.number = 3, .then = T::Shot, .shot = "1-world-start"},
-    TourStep{.number = 4, .act = [](C c) { Reached(c.Map().DebugSelectMySlot(0), "WorldMap::DebugSelectMySlot(0)"); }, .then = T::Shot, .shot = "2-build-menu"},
+    TourStep{.number = 4,
+             .act = [](C c) { Reached(c.Map().DebugSelectMySlot(0), "WorldMap::DebugSelectMySlot(0)"); },
+             .then = T::Shot, .shot = "2-build-menu"},
     TourStep{.number = 5,
              .act =
                  [](C c) {
@@ -124,7 +127,9 @@ const std::array Script{
                  },
              .then = T::GameSeconds, .seconds = 0.5f},
     TourStep{.number = 7, .then = T::Shot, .shot = "3a-city-view"},
-    TourStep{.number = 8, .act = [](C c) { Reached(c.City().DebugSelect(BuildingType::Dock), "CityView::DebugSelect(Dock)"); }, .then = T::Shot, .shot = "3b-city-dock"},
+    TourStep{.number = 8,
+             .act = [](C c) { Reached(c.City().DebugSelect(BuildingType::Dock), "CityView::DebugSelect(Dock)"); },
+             .then = T::Shot, .shot = "3b-city-dock"},
     TourStep{.number = 9,
              .act =
                  [](C c) {
@@ -133,7 +138,9 @@ const std::array Script{
                      Reached(c.City().DebugSelectSlot(4), "CityView::DebugSelectSlot(4)");
                  },
              .then = T::Shot, .shot = "3c-city-tower"},
-    TourStep{.number = 10, .act = [](C c) { Reached(c.City().DebugResearch(true), "CityView::DebugResearch(true)"); }, .then = T::Shot, .shot = "3d-research"},
+    TourStep{.number = 10,
+             .act = [](C c) { Reached(c.City().DebugResearch(true), "CityView::DebugResearch(true)"); },
+             .then = T::Shot, .shot = "3d-research"},
     TourStep{.number = 11,
              .act =
                  [](C c) {
@@ -152,8 +159,9 @@ const std::array Script{
                      ShowCity(c);
                  },
              .then = T::GameSeconds, .seconds = 0.3f},
-    TourStep{.number = 13, .act = [](C c) { Reached(c.City().DebugSelect(BuildingType::Treasury), "CityView::DebugSelect(Treasury)"); }, .then = T::Shot,
-             .shot = "3d3-treasury"},
+    TourStep{.number = 13,
+             .act = [](C c) { Reached(c.City().DebugSelect(BuildingType::Treasury), "CityView::DebugSelect(Treasury)"); },
+             .then = T::Shot, .shot = "3d3-treasury"},
     TourStep{.number = 14, .act = [](C c) { ShowWorld(c); }, .then = T::GameSeconds, .seconds = 0.5f},
     TourStep{.number = 15, .act = [](C c) { Popup(c, WorldMap::Popup::Daily); },
              .then = T::Shot, .shot = "3e-daily"},
@@ -173,7 +181,9 @@ const std::array Script{
     TourStep{.number = 19, .act = [](C c) { ShopTab(c, ++c.tab); }, .then = T::Shot, .shot = "3gc-shop"},
     TourStep{.number = 19, .act = [](C c) { ShopTab(c, ++c.tab); }, .then = T::Shot, .shot = "3gd-shop"},
     TourStep{.number = 19, .act = [](C c) { ShopTab(c, ++c.tab); }, .then = T::Shot, .shot = "3ge-shop"},
-    TourStep{.number = 19, .act = [](C c) { Reached(c.Map().DebugConfirm(2), "WorldMap::DebugConfirm(2)"); }, .then = T::Shot, .shot = "3gf-shop-confirm"},
+    TourStep{.number = 19,
+             .act = [](C c) { Reached(c.Map().DebugConfirm(2), "WorldMap::DebugConfirm(2)"); },
+             .then = T::Shot, .shot = "3gf-shop-confirm"},
     TourStep{.number = 20,
              .act =
                  [](C c) {
@@ -190,7 +200,9 @@ const std::array Script{
                      Reached(c.Map().DebugVacation(true), "WorldMap::DebugVacation(true)");
                  },
              .then = T::Shot, .shot = "3gh-vacation"},
-    TourStep{.number = 23, .act = [](C c) { Reached(c.Map().DebugVacation(false), "WorldMap::DebugVacation(false)"); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 23,
+             .act = [](C c) { Reached(c.Map().DebugVacation(false), "WorldMap::DebugVacation(false)"); },
+             .then = T::GameSeconds, .seconds = 0.5f},
     TourStep{.number = 24, .then = T::Shot, .shot = "3gi-away"},
     TourStep{.number = 25,
              .act =
@@ -233,7 +245,9 @@ const std::array Script{
     TourStep{.number = 40, .act = [](C c) { SelectNpc(c, NpcKind::Leviathan, 1); }, .then = T::GameSeconds,
              .seconds = 0.4f},
     TourStep{.number = 41, .then = T::Shot, .shot = "3w-uncharted"},
-    TourStep{.number = 42, .act = [](C c) { Reached(c.Map().DebugViewAll(), "WorldMap::DebugViewAll"); }, .then = T::GameSeconds, .seconds = 0.4f},
+    TourStep{.number = 42,
+             .act = [](C c) { Reached(c.Map().DebugViewAll(), "WorldMap::DebugViewAll"); },
+             .then = T::GameSeconds, .seconds = 0.4f},
     TourStep{.number = 43, .then = T::Shot, .shot = "3x-regions-locked"},
     TourStep{.number = 44, .act = [](C) { S().captainLevel = 40; }, .then = T::GameSeconds, .seconds = 0.6f},
     TourStep{.number = 45, .then = T::Shot, .shot = "3x2-regions-open"},
@@ -275,7 +289,9 @@ const std::array Script{
     TourStep{.number = 57, .act = [](C c) { ShowPlace(c, NpcKind::Leviathan); }, .then = T::GameSeconds,
              .seconds = 0.5f},
     TourStep{.number = 58, .then = T::Shot, .shot = "3q-leviathan-bones"},
-    TourStep{.number = 59, .act = [](C c) { Reached(c.Map().DebugSelectNewcomer(), "WorldMap::DebugSelectNewcomer"); }, .then = T::GameSeconds, .seconds = 0.5f},
+    TourStep{.number = 59,
+             .act = [](C c) { Reached(c.Map().DebugSelectNewcomer(), "WorldMap::DebugSelectNewcomer"); },
+             .then = T::GameSeconds, .seconds = 0.5f},
     TourStep{.number = 60, .then = T::Shot, .shot = "3r-new-captain"},
     TourStep{.number = 61, .act = [](C c) { ShopTab(c, 3); }, .then = T::Shot, .shot = "3s-spells"},
     TourStep{.number = 62,
@@ -381,9 +397,13 @@ const std::array Script{
                  },
              .then = T::GameSeconds, .seconds = 0.5f},
     TourStep{.number = 87, .then = T::Shot, .shot = "8-tide-menu"},
-    TourStep{.number = 88, .act = [](C c) { Reached(c.Tides().DebugStartEndless(), "GameManager::DebugStartEndless"); }, .then = T::GameSeconds, .seconds = 4.0f},
+    TourStep{.number = 88,
+             .act = [](C c) { Reached(c.Tides().DebugStartEndless(), "GameManager::DebugStartEndless"); },
+             .then = T::GameSeconds, .seconds = 4.0f},
     TourStep{.number = 89, .then = T::Shot, .shot = "9-tide-run"},
-    TourStep{.number = 90, .act = [](C c) { Reached(c.Tides().DebugOfferBlessings(), "GameManager::DebugOfferBlessings"); }, .then = T::RealSeconds, .seconds = 0.4f},
+    TourStep{.number = 90,
+             .act = [](C c) { Reached(c.Tides().DebugOfferBlessings(), "GameManager::DebugOfferBlessings"); },
+             .then = T::RealSeconds, .seconds = 0.4f},
     TourStep{.number = 91, .then = T::Shot, .shot = "9a-tide-blessing"},
     TourStep{.number = 92,
              .act =
@@ -402,8 +422,12 @@ const std::array Script{
                  },
              .then = T::RealSeconds, .seconds = 0.4f},
     TourStep{.number = 95, .then = T::Shot, .shot = "9c-tide-results"},
-    TourStep{.number = 96, .act = [](C c) { Reached(c.Tides().DebugStartDaily(), "GameManager::DebugStartDaily"); }, .then = T::RealSeconds, .seconds = 1.0f},
-    TourStep{.number = 97, .act = [](C c) { Reached(c.Tides().DebugTakeFirstBlessing(), "GameManager::DebugTakeFirstBlessing"); }, .then = T::GameSeconds, .seconds = 3.0f},
+    TourStep{.number = 96,
+             .act = [](C c) { Reached(c.Tides().DebugStartDaily(), "GameManager::DebugStartDaily"); },
+             .then = T::RealSeconds, .seconds = 1.0f},
+    TourStep{.number = 97,
+             .act = [](C c) { Reached(c.Tides().DebugTakeFirstBlessing(), "GameManager::DebugTakeFirstBlessing"); },
+             .then = T::GameSeconds, .seconds = 3.0f},
     TourStep{.number = 98, .then = T::Shot, .shot = "9d-daily-tide"},
     TourStep{.number = 99, .then = T::Quit},
 };

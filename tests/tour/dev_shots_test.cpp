@@ -265,6 +265,8 @@ struct SlotCase {
     const char* error;  // the step's error; empty when it goes through
 };
 
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
+
 class TourSlot : public TourRun, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(TourSlot, TheFirstBossRallyGetsTheSlotOrTheStepStops) {
