@@ -122,8 +122,11 @@ public:
     void RaidDelivered();
     // A defence is being fought.
     bool Defending() const { return Enabled() && mode == Mode::Defend && phase == Phase::Fighting; }
-    // The screenshot tour's way to press "Attack".
-    void DebugLaunch() { Launch(); }
+    // The screenshot tour's way to press "Attack"; true once the attack is fought.
+    bool DebugLaunch() {
+        Launch();
+        return Enabled() && phase == Phase::Fighting;
+    }
 
     // --- The attack.
     // The attack button: ships from the army to sea, queued in rotation.

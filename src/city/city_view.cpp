@@ -246,17 +246,20 @@ void CityView::Say(std::string_view text) {
     messageUntil = Time::UnscaledTime() + MessageSeconds;
 }
 
-void CityView::DebugSelect(BuildingType t) {
+bool CityView::DebugSelect(BuildingType t) {
     sel = Sel::Building;
     selBuilding = t;
     ShowRange();
+    return Enabled();
 }
 
-void CityView::DebugSelectSlot(int slot) {
+bool CityView::DebugSelectSlot(int slot) {
+    if (slot < 0 || slot >= CityData::SlotCount) return false;
     selSlot = slot;
     sel = Sel::Slot;
     RefreshBuildings();
     ShowRange();
+    return Enabled();
 }
 
 }  // namespace qv

@@ -131,11 +131,17 @@ public:
     // The tutorial's point finder: "dock" is the Trading Dock.
     static std::optional<Vec3> TutorialPoint(std::string_view key);
 
-    // --- Screenshot-tour entry points.
-    void DebugSelect(BuildingType t);
-    void DebugSelectSlot(int slot);
-    void DebugResearch(bool open) { researchOpen = open; }
-    void DebugShips(bool open) { shipsOpen = open; }
+    // --- Screenshot-tour entry points: true when the open city shows what was asked.
+    bool DebugSelect(BuildingType t);
+    bool DebugSelectSlot(int slot);
+    bool DebugResearch(bool open) {
+        researchOpen = open;
+        return Enabled();
+    }
+    bool DebugShips(bool open) {
+        shipsOpen = open;
+        return Enabled();
+    }
 
     // --- The GUI pass pieces (GUI pixels, y down).
     void DrawLabels(float bar);

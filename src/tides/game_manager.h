@@ -135,11 +135,15 @@ public:
     Enemy* SpawnBoss(int row, float healthScale, float speedScale, int level);
     // The day the running Daily Tide started on (its seed, bonus and best time).
     int RunDay() const { return runDay_; }
-    // Tour entry points.
-    void DebugStartEndless() { StartMode(Mode::Endless); }
-    void DebugStartDaily() { StartMode(Mode::Daily); }
-    void DebugTideBoss(int kind);
-    void DebugEndRun() { EndRun(false); }
+    // Tour entry points: true when the run is in the state asked for.
+    bool DebugStartEndless() { return DebugStart(Mode::Endless); }
+    bool DebugStartDaily() { return DebugStart(Mode::Daily); }
+    bool DebugTideBoss(int kind);
+    bool DebugEndRun() {
+        EndRun(false);
+        return runOver;
+    }
+    bool DebugStart(Mode m);
 
     // --- Blessings, swells and twists ---
     int Has(Blessing b) const;
@@ -157,8 +161,8 @@ public:
     static const TwistInfo& GetTwistInfo(Twist t) { return Twists::Info(t); }
     bool HasTwist(Twist t) const { return mode == Mode::Daily && twist == t; }
     bool OfferOpen() const { return !offer.empty(); }
-    void DebugOfferBlessings();
-    void DebugTakeFirstBlessing();
+    bool DebugOfferBlessings();
+    bool DebugTakeFirstBlessing();
 
     // --- Screens ---
     // The GUI unit: the screen height of 1.2 world units of the Tides camera.

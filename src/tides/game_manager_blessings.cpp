@@ -82,15 +82,18 @@ UnitType GameManager::PickTideUnit(int level) const {
 
 Twist GameManager::TodayTwist() { return Twists::ForDay(Today()); }
 
-void GameManager::DebugOfferBlessings() {
+bool GameManager::DebugOfferBlessings() {
     blessings[static_cast<size_t>(Blessings::Index(Blessing::HeavyShot))] = 2;
     blessings[static_cast<size_t>(Blessings::Index(Blessing::Plunder))] = 1;
     OfferBlessings();
+    return OfferOpen();
 }
 
-void GameManager::DebugTakeFirstBlessing() {
-    if (offer.empty()) return;
-    TakeBlessing(offer.front());
+bool GameManager::DebugTakeFirstBlessing() {
+    // Whether the Daily Tide opens on an offer depends on the day's twist;
+    // either way the run goes on without one open.
+    if (!offer.empty()) TakeBlessing(offer.front());
+    return !OfferOpen();
 }
 
 }  // namespace qv

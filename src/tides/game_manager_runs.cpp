@@ -218,11 +218,17 @@ Enemy* GameManager::SpawnBoss(int row, float healthScale, float speedScale, int 
     return ship;
 }
 
-void GameManager::DebugTideBoss(int kind) {
+bool GameManager::DebugTideBoss(int kind) {
     gold += 2000;
     elapsed = std::max(elapsed, 4.0f * levelSeconds);
     announcedLevel = std::max(announcedLevel, TideLevel());
     SpawnBoss(kind, 2.4414063f, 1.0f, 5);
+    return BossAlive();
+}
+
+bool GameManager::DebugStart(Mode m) {
+    StartMode(m);
+    return Enabled() && mode == m && !runOver;
 }
 
 void GameManager::TickBoss(float dt) {

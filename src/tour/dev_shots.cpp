@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "tour/tour_record.h"
 #include "tour/tour_script.h"
 
 namespace qv {
@@ -81,11 +82,26 @@ Routine DevShots::Script() {
         switch (step.then) {
             case TourThen::Nothing: break;
             case TourThen::Shot:
+                // The record of what the shot shows goes beside it, for the checker.
+                if (!TourRecord::Write(folder, step.shot, TourRecord::Of(*App::I, step.shot, step.number))) {
+                    Fail("the record of " + std::string(step.shot) + " could not be written");
+                    co_return;
+                }
                 co_await Shot(std::string(step.shot));
                 if (failed_) co_return;
                 break;
             case TourThen::GameSeconds: co_await Wait::Seconds(step.seconds); break;
             case TourThen::RealSeconds: co_await Wait::RealSeconds(step.seconds); break;
+            case TourThen::Until:
+                if (!step.until(context)) {
+                    const float giveUp = Time::GameTime() + step.seconds;
+                    co_await Wait::Until([&] { return step.until(context) || Time::GameTime() >= giveUp; });
+                    if (!step.until(context)) {
+                        Fail("step " + std::to_string(step.number) + ": " + std::string(step.awaited) + " did not come");
+                        co_return;
+                    }
+                }
+                break;
             case TourThen::Quit: Application::Quit(); co_return;
         }
     }

@@ -43,14 +43,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TourThen { Nothing, Shot, GameSeconds, RealSeconds, Quit };
+enum class TourThen { Nothing, Shot, GameSeconds, RealSeconds, Until, Quit };
 
 struct TourStep {
     int number = 0;  // the script's own numbering
     std::function<void(TourContext&)> act;
     TourThen then = TourThen::Nothing;
     std::string_view shot;  // TourThen::Shot
-    float seconds = 0.0f;   // the two waits
+    float seconds = 0.0f;   // the two waits; for Until, the most game seconds it waits
+    // TourThen::Until: what the step waits for (at once when it already holds).
+    std::function<bool(const TourContext&)> until;
+    std::string_view awaited;  // what that is, for the error when it does not come
 };
 
 class TourScript {

@@ -118,32 +118,36 @@ bool WorldMap::OpenTides() {
     return true;
 }
 
-void WorldMap::DebugPopup(int which) {
-    popup = which >= 0 && which <= static_cast<int>(Popup::Codex) ? static_cast<Popup>(which) : Popup::None;
+bool WorldMap::DebugPopup(int which) {
+    const bool known = which >= 0 && which <= static_cast<int>(Popup::Codex);
+    popup = known ? static_cast<Popup>(which) : Popup::None;
+    return known;
 }
 
-void WorldMap::DebugEvent(int points) {
+bool WorldMap::DebugEvent(int points) {
     if (points < 0) {
         popup = Popup::None;
-        return;
+        return true;
     }
-    if (!WorldData::S) return;
+    if (!WorldData::S) return false;
     Events::Sync();
     WorldData::S->eventPoints = points;
     popup = Popup::Event;
+    return true;
 }
 
-void WorldMap::DebugCodex(bool open) {
+bool WorldMap::DebugCodex(bool open) {
     if (!open) {
         popup = Popup::None;
-        return;
+        return true;
     }
-    if (!WorldData::S) return;
+    if (!WorldData::S) return false;
     std::vector<bool>& relics = WorldData::S->relics;
     for (const int i : {0, 1, 2, 3, 5, 11}) {
         if (i < static_cast<int>(relics.size())) relics[static_cast<std::size_t>(i)] = true;
     }
     popup = Popup::Codex;
+    return true;
 }
 
 bool WorldMap::MessageShowing() const { return Time::UnscaledTime() < messageUntil && !message.empty(); }

@@ -269,25 +269,33 @@ public:
     void Teleport(Cell plot);
     bool SeaStaysOpen(CellRect myBlock) const;
 
-    // --- Screenshot-tour entry points.
-    void DebugBuildAndZoomOut();
-    void DebugAttackLoneCity();
-    void DebugPlanRallyAndLaunch(int targetClan);
-    void DebugDefeatPlaces();
-    void DebugBossRally(int monster);
-    void DebugPirates();
-    void DebugPopup(int which);
-    void DebugEvent(int points);
-    void DebugCodex(bool open);
-    void DebugSelectMySlot(int slot);
-    void DebugViewAll();
-    void DebugSelectNpc(NpcKind kind, int monster);
-    void DebugShowPlace(NpcKind kind) { DebugSelectNpc(kind, 0); }
-    void DebugSelectNewcomer();
-    void DebugVacation(bool popupOnly);
-    void DebugShop(int tab);
-    void DebugBuy(int pack);
-    void DebugConfirm(int pack);
+    // --- Screenshot-tour entry points. Each returns whether it reached the
+    // state it is named after, so the tour stops at a refusal instead of
+    // taking a picture of something else.
+    bool DebugBuildAndZoomOut();
+    bool DebugAttackLoneCity();
+    bool DebugPlanRallyAndLaunch(int targetClan);
+    bool DebugDefeatPlaces();
+    bool DebugBossRally(int monster);
+    bool DebugPirates();
+    bool DebugPopup(int which);
+    bool DebugEvent(int points);
+    bool DebugCodex(bool open);
+    bool DebugSelectMySlot(int slot);
+    bool DebugViewAll();
+    bool DebugSelectNpc(NpcKind kind, int monster);
+    bool DebugShowPlace(NpcKind kind) { return DebugSelectNpc(kind, 0); }
+    bool DebugSelectNewcomer();
+    bool DebugVacation(bool popupOnly);
+    bool DebugShop(int tab);
+    bool DebugBuy(int pack);
+    bool DebugConfirm(int pack);
+    // Cancels a clanmate's rally that is still gathering (the player's ships in
+    // it go home); true once no clanmate holds the clan's slot.
+    bool DebugClearClanmateRally();
+    // While held, the clanmate rally countdown stands still, so the tour keeps
+    // the clan's slot for its own rallies.
+    bool clanScheduleHeld = false;
 
 private:
     friend struct WorldMapProbe;  // tests reach the private message entry

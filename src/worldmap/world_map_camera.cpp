@@ -243,38 +243,41 @@ const CityData* WorldMap::LoneCityNear(const CityData& me) const {
     return best;
 }
 
-void WorldMap::DebugSelectMySlot(int slot) {
+bool WorldMap::DebugSelectMySlot(int slot) {
     const CityData* me = WorldData::Player();
-    if (!me || slot < 0 || slot >= CityData::SlotCount) return;
+    if (!me || slot < 0 || slot >= CityData::SlotCount) return false;
     selSlot = slot;
     sel = Sel::MySlot;
     HighlightCell(me->Center() + WorldData::SlotOffsets[static_cast<std::size_t>(slot)]);
+    return true;
 }
 
-void WorldMap::DebugViewAll() {
+bool WorldMap::DebugViewAll() {
     Select(Sel::None);
     camZoom = MaxZoom;
     camPos = Origin + Vec3{27.0f, 18.0f, 0.0f};
+    return true;
 }
 
-void WorldMap::DebugSelectNpc(NpcKind kind, int monster) {
+bool WorldMap::DebugSelectNpc(NpcKind kind, int monster) {
     selNpc = -1;
-    if (!WorldData::S) return;
+    if (!WorldData::S) return false;
     const auto& npcs = WorldData::S->npcs;
     for (int i = 0; i < static_cast<int>(npcs.size()) && selNpc < 0; ++i) {
         const NpcData& n = npcs[static_cast<std::size_t>(i)];
         if (n.kind == kind && n.monster == monster) selNpc = i;
     }
-    if (selNpc < 0) return;
+    if (selNpc < 0) return false;
     const NpcData& n = npcs[static_cast<std::size_t>(selNpc)];
     sel = Sel::Npc;
     HighlightPlot({n.px, n.py});
     camPos = NpcPos(selNpc);
     camZoom = 6.5f;
+    return true;
 }
 
-void WorldMap::DebugSelectNewcomer() {
-    if (!WorldData::S) return;
+bool WorldMap::DebugSelectNewcomer() {
+    if (!WorldData::S) return false;
     const auto& cities = WorldData::S->cities;
     for (int i = 0; i < static_cast<int>(cities.size()); ++i) {
         const CityData& c = cities[static_cast<std::size_t>(i)];
@@ -283,8 +286,9 @@ void WorldMap::DebugSelectNewcomer() {
         sel = Sel::City;
         HighlightPlot({c.px, c.py});
         camPos = CityPos(c);
-        return;
+        return true;
     }
+    return false;
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/juice.h"
 #include "app/tutorial.h"
+#include "city/city_battle.h"
 #include "audio/sound.h"
 #include "battle/defs.h"
 #include "battle/grid.h"
@@ -198,23 +199,31 @@ bool WorldMap::SeaStaysOpen(CellRect myBlock) const {
     return Reachable(*field, dist, myBlock);
 }
 
-void WorldMap::DebugBuildAndZoomOut() {
+bool WorldMap::DebugBuildAndZoomOut() {
+    const int first = selSlot;
     Build(Defs::Tower(TowerType::Lighthouse));
     selSlot = 4;
     Build(Defs::Tower(TowerType::Bell));
     Select(Sel::None);
     camZoom = 12.0f;
     camPos = Origin + Vec3{27.0f, 18.0f, 0.0f};
+    const CityData* me = WorldData::Player();
+    const auto holds = [me](int slot, TowerType t) {
+        return slot >= 0 && slot < CityData::SlotCount && me->slotType[static_cast<std::size_t>(slot)] == static_cast<int>(t);
+    };
+    return me && holds(first, TowerType::Lighthouse) && holds(4, TowerType::Bell);
 }
 
-void WorldMap::DebugAttackLoneCity() {
-    if (!WorldData::S) return;
+bool WorldMap::DebugAttackLoneCity() {
+    if (!WorldData::S) return false;
     for (CityData& c : sim::Save().cities) {
         if (c.clan >= 0) continue;
         for (int t = 0; t < UnitTypeCount; ++t) sim::Army(static_cast<UnitType>(t)) += 30;
-        if (App::I) App::I->ShowBattle(c);
-        return;
+        if (!App::I || !App::I->battle) return false;
+        App::I->ShowBattle(c);
+        return App::I->battle->Enabled() && App::I->battle->targetId == c.id;
     }
+    return false;
 }
 
 }  // namespace qv

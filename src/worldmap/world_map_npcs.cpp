@@ -449,8 +449,8 @@ std::string WorldMap::MonsterName(int npc) const {
     return n ? std::string(Regions::MonsterOf(*n).name) : std::string();
 }
 
-void WorldMap::DebugDefeatPlaces() {
-    if (!WorldData::S) return;
+bool WorldMap::DebugDefeatPlaces() {
+    if (!WorldData::S) return false;
     WorldSave& s = sim::Save();
     const double until = WorldData::Now() + 600.0;
     for (NpcData& n : s.npcs) {
@@ -469,30 +469,35 @@ void WorldMap::DebugDefeatPlaces() {
     }
     RefreshNpcs();
     AddClanSpoils(650, 12);
+    return true;
 }
 
-void WorldMap::DebugBossRally(int monster) {
-    if (!WorldData::S) return;
+bool WorldMap::DebugBossRally(int monster) {
+    if (!WorldData::S) return false;
     for (int i = 0; i < sim::NpcCount(); ++i) {
         const NpcData& n = *sim::NpcAt(i);
         if (n.kind != NpcKind::Leviathan || n.monster != monster) continue;
+        // A rally already in the slot would take the ships given below.
+        if (ours) return false;
         for (int t = 0; t < UnitTypeCount; ++t) sim::Army(static_cast<UnitType>(t)) += 40;
         PlanBossRally(i);
         for (int t = 0; t < UnitTypeCount; ++t) Donate(static_cast<UnitType>(t), sim::Army(static_cast<UnitType>(t)));
         Launch(ours.get());
         camZoom = 6.5f;
         camPos = NpcPos(i) + Vec3{0.0f, 1.0f, 0.0f};
-        return;
+        return ours && ours->playerLeads && ours->boss == i && ours->launched;
     }
+    return false;
 }
 
-void WorldMap::DebugPirates() {
-    if (!WorldData::S) return;
+bool WorldMap::DebugPirates() {
+    if (!WorldData::S) return false;
     sim::Save().nextPirates = 0.0;
     StartPirates();
     if (pirates) pirates->gatherLeft = 0.1f;
     if (const CityData* me = WorldData::Player()) camPos = CityPos(*me);
     camZoom = 7.0f;
+    return pirates != nullptr;
 }
 
 }  // namespace qv

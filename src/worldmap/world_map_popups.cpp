@@ -469,14 +469,15 @@ void WorldMap::OfferPopups() {
     }
 }
 
-void WorldMap::DebugVacation(bool popupOnly) {
+bool WorldMap::DebugVacation(bool popupOnly) {
     if (popupOnly) {
         popup = Popup::Vacation;
-        return;
+        return true;
     }
     Vacation::Request(5);
     Vacation::DebugStartNow();
     popup = Popup::None;
+    return Vacation::Active();
 }
 
 }  // namespace qv

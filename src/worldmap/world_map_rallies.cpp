@@ -83,6 +83,7 @@ void WorldMap::ScheduleEvents(float dt) {
     // A clanmate's rally panel would cover what the tutorial points at.
     if (!ours && !Tutorial::Active()) {
         nextClanRally -= dt;
+        if (clanScheduleHeld) nextClanRally += dt;  // the tour holds it
         if (nextClanRally <= 0.0f) {
             nextClanRally = 240.0f;
             StartClanmateRally();
@@ -478,9 +479,11 @@ Cell WorldMap::NearestBorderCell(int route, Cell near) const {
     return best;
 }
 
-void WorldMap::DebugPlanRallyAndLaunch(int targetClan) {
+bool WorldMap::DebugPlanRallyAndLaunch(int targetClan) {
+    // A rally already in the slot would take the ships given below.
+    if (ours) return false;
     PlanRally(targetClan);
-    if (!ours) return;
+    if (!ours) return false;
     for (int t = 0; t < UnitTypeCount; ++t) Donate(static_cast<UnitType>(t), sim::Army(static_cast<UnitType>(t)));
     ours->pool[0] += 60;
     ours->pool[1] += 40;
@@ -488,6 +491,15 @@ void WorldMap::DebugPlanRallyAndLaunch(int targetClan) {
     Launch(ours.get());
     camZoom = 8.0f;
     camPos = CatchPos(targetClan) + Vec3{-3.0f, 1.0f, 0.0f};
+    return ours && ours->playerLeads && ours->launched;
+}
+
+bool WorldMap::DebugClearClanmateRally() {
+    if (!ours || ours->playerLeads) return true;
+    // A fleet already at sea cannot be called back.
+    if (ours->launched) return false;
+    CancelRally();
+    return !ours;
 }
 
 }  // namespace qv

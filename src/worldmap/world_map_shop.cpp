@@ -60,24 +60,28 @@ void WorldMap::StartBuying(const Product& p) {
     buying = true;
 }
 
-void WorldMap::DebugShop(int tab) {
+bool WorldMap::DebugShop(int tab) {
     if (tab < 0) {
         popup = Popup::None;
-        return;
+        return true;
     }
     OpenShop(static_cast<ShopTab>(std::min(tab, static_cast<int>(ShopTab::Trove))));
+    return tab <= static_cast<int>(ShopTab::Trove);
 }
 
-void WorldMap::DebugBuy(int pack) {
-    if (pack >= static_cast<int>(Shop::Packs.size())) return;
+bool WorldMap::DebugBuy(int pack) {
+    if (pack >= static_cast<int>(Shop::Packs.size())) return false;
     const Product& p = pack < 0 ? Shop::Starter : Shop::Packs[static_cast<std::size_t>(pack)];
+    const bool granted = Shop::CanBuy(p);
     CompletePurchase(p, {ScreenW() / 2.0f, ScreenH() / 2.0f});
+    return granted;
 }
 
-void WorldMap::DebugConfirm(int pack) {
-    if (pack < 0 || pack >= static_cast<int>(Shop::Packs.size())) return;
+bool WorldMap::DebugConfirm(int pack) {
+    if (pack < 0 || pack >= static_cast<int>(Shop::Packs.size())) return false;
     OpenShop(ShopTab::Pearls);
     StartBuying(Shop::Packs[static_cast<std::size_t>(pack)]);
+    return true;
 }
 
 // ---- Frame and tabs ----

@@ -28,11 +28,14 @@
 #include "platform/prefs.h"
 #include "platform/tasks.h"
 #include "platform/time.h"
+#include "platform/json.h"
 #include "support/screen_rig.h"
 #include "tour/dev_shots.h"
 #include "tour/tour_script.h"
+#include "world/regions.h"
 #include "world/world_data.h"
 #include "worldmap/world_map.h"
+#include "worldmap/world_map_rally.h"
 
 namespace qv {
 namespace {
@@ -126,17 +129,92 @@ protected:
         }
         return false;
     }
+    // Steps until the tour has taken the shot `name` or quit; true for the shot.
+    bool RunToShot(const std::string& name, int maxFrames) {
+        bool taken = false;
+        DevShots::ShotObserver = [&](std::string_view shot, double) { taken = taken || shot == name; };
+        for (int i = 0; i < maxFrames && !taken && !Application::IsQuitting(); ++i) engine->Step();
+        DevShots::ShotObserver = nullptr;
+        return taken;
+    }
+    // The record the tour wrote beside a shot; null when there is none.
+    Json Record(const std::string& shot) const {
+        std::ifstream in(base / "shots" / (shot + ".json"));
+        if (!in) return nullptr;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Json record;
+        return json::Parse(text, record) ? record : Json(nullptr);
+    }
+    // The shots named after the tour's own rallies show them: the clan's rally
+    // slot is the tour's (a clanmate rally would take it, and the player's
+    // army with it, from step 38 on).
+    void ExpectTheRallyShotsRecordTheToursOwnRallies() const {
+        // DebugBossRally (2): the monster of index 2 is the Frost Wyrm; every ship
+        // in the rally is the player's (it sails at once, before any donation).
+        const Json wyrm = Record("3z-wyrm-fight");
+        ASSERT_TRUE(wyrm.is_object());
+        EXPECT_EQ(wyrm["screen"], "world");
+        const Json& boss = wyrm["rallies"]["ours"];
+        ASSERT_TRUE(boss.is_object()) << wyrm.dump();
+        EXPECT_EQ(boss["playerLeads"], true);
+        EXPECT_EQ(boss["boss"], "Frost Wyrm");
+        EXPECT_EQ(boss["launched"], true);
+        EXPECT_GT(boss["mine"].get<int>(), 0);
+        EXPECT_EQ(boss["mine"], boss["total"]);
+        EXPECT_LE(boss["nearest"].get<int>(), 2) << "no ship at the monster";
+        EXPECT_EQ(wyrm["boss"]["name"], "Frost Wyrm");
+
+        // DebugPlanRallyAndLaunch (1): on clan 1's Catch, the player's army plus
+        // 60 + 40 + 40 ships; at sea first, then at the Catch.
+        const std::string target = WorldData::S->clans[1].name + "'s Catch";
+        const Json sailing = Record("4-rally-sailing");
+        const Json atCatch = Record("5-rally-at-catch");
+        ASSERT_TRUE(sailing.is_object());
+        ASSERT_TRUE(atCatch.is_object());
+        for (const Json* shot : {&sailing, &atCatch}) {
+            const Json& r = (*shot)["rallies"]["ours"];
+            ASSERT_TRUE(r.is_object()) << shot->dump();
+            EXPECT_EQ(r["playerLeads"], true) << (*shot)["shot"];
+            EXPECT_EQ(r["target"], target) << (*shot)["shot"];
+            EXPECT_TRUE(r["boss"].is_null()) << (*shot)["shot"];
+            EXPECT_EQ(r["total"].get<int>() - r["mine"].get<int>(), 140) << (*shot)["shot"];
+        }
+        EXPECT_EQ(sailing["rallies"]["ours"]["arrived"], 0);
+        EXPECT_GT(sailing["rallies"]["ours"]["nearest"].get<int>(), 5) << "not at sea";
+        EXPECT_LE(atCatch["rallies"]["ours"]["nearest"].get<int>(), 2) << "not at the Catch";
+
+        // No clanmate ever held the slot, and the clanmate countdown stood still.
+        for (const auto& step : TourScript::Steps()) {
+            if (step.then != TourThen::Shot) continue;
+            const Json record = Record(std::string(step.shot));
+            ASSERT_TRUE(record.is_object()) << "no record of " << step.shot;
+            EXPECT_EQ(record["shot"], std::string(step.shot));
+            const Json& ours = record["rallies"]["ours"];
+            if (ours.is_object()) {
+                EXPECT_EQ(ours["playerLeads"], true) << step.shot;
+            }
+        }
+        EXPECT_NEAR(App::I->world->nextClanRally, 90.0f, 0.01f);
+    }
+    static std::string LastError(const LogCapture& log) {
+        std::string last;
+        for (const auto& line : log.Lines()) {
+            if (line.level == LogLevel::Exception) last = line.text;
+        }
+        return last;
+    }
     fs::path base;
     std::unique_ptr<Engine> engine;
 };
 
-TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaits) {
+TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaitsAndRecordWhatTheyShow) {
     std::vector<std::pair<std::string, double>> shots;
     DevShots::ShotObserver = [&](std::string_view name, double real) { shots.emplace_back(name, real); };
     DevShots::CaptureOverride = [](const std::string&) { return true; };
     Boot((base / "shots").string());
+    LogCapture log;
     ASSERT_TRUE(RunToQuit(20000));
-    EXPECT_EQ(DevShots::exitStatus, 0);
+    EXPECT_EQ(DevShots::exitStatus, 0) << LastError(log);
 
     std::vector<std::string> names;
     for (const auto& s : shots) names.push_back(s.first);
@@ -172,6 +250,96 @@ TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaits) {
     // The tour's store held none of what was stored before it.
     EXPECT_FALSE(Prefs::HasKey("player.key"));
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    // One whole run is dear: its records are checked here too.
+    ExpectTheRallyShotsRecordTheToursOwnRallies();
+}
+
+// What stands in the clan's rally slot when the tour comes to its first boss
+// rally (step 33): a clanmate's gathering rally is called off; a fleet at sea
+// or a rally the tour did not expect stops the step. The step is played on
+// the game booted without the tour.
+struct SlotCase {
+    const char* name;
+    enum { Nobody, ClanmateGathering, ClanmateAtSea, PlayersOwn } holder;
+    const char* error;  // the step's error; empty when it goes through
+};
+
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
+
+class TourSlot : public TourRun, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(TourSlot, TheFirstBossRallyGetsTheSlotOrTheStepStops) {
+    const SlotCase& c = GetParam();
+    engine = std::make_unique<Engine>(EngineOptions{});
+    App::Boot();
+    ASSERT_NE(App::I, nullptr);
+    engine->Step();
+    WorldMap& map = *App::I->world;
+    const int me = WorldData::Player()->clan;
+    int leader = -1;
+    int rival = -1;
+    for (int i = 0; i < static_cast<int>(WorldData::S->cities.size()) && leader < 0; ++i) {
+        const CityData& city = WorldData::S->cities[static_cast<std::size_t>(i)];
+        if (!city.isPlayer && city.clan == me) leader = i;
+    }
+    for (int k = 0; k < static_cast<int>(WorldData::S->clans.size()) && rival < 0; ++k) {
+        if (k != me) rival = k;
+    }
+    ASSERT_GE(leader, 0);
+    ASSERT_GE(rival, 0);
+    if (c.holder == SlotCase::PlayersOwn) map.PlanRally(rival);
+    if (c.holder == SlotCase::ClanmateGathering || c.holder == SlotCase::ClanmateAtSea) {
+        map.ours = ClanmateRally(leader, rival, 15, 29);
+        if (c.holder == SlotCase::ClanmateAtSea) map.Launch(map.ours.get());
+    }
+    const WorldMap::Rally* before = map.ours.get();
+
+    const auto step = std::find_if(TourScript::Steps().begin(), TourScript::Steps().end(),
+                                   [](const TourStep& s) { return s.number == 33 && s.act; });
+    ASSERT_NE(step, TourScript::Steps().end());
+    TourContext context(*App::I);
+    std::string error;
+    try {
+        step->act(context);
+    } catch (const TourError& e) {
+        error = e.what();
+    }
+    if (*c.error == '\0') {
+        EXPECT_EQ(error, "");
+        ASSERT_NE(map.ours, nullptr);
+        EXPECT_TRUE(map.ours->playerLeads);
+        EXPECT_TRUE(map.ours->launched);
+        ASSERT_GE(map.ours->boss, 0);
+        EXPECT_EQ(WorldData::S->npcs[static_cast<std::size_t>(map.ours->boss)].monster, 0);
+        EXPECT_GT(map.ours->MineTotal(), 0);
+        return;
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(map.ours.get(), before) << "the slot's rally was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, TourSlot,
+    ::testing::Values(SlotCase{"Nobody", SlotCase::Nobody, ""},
+                      SlotCase{"ClanmateGathering", SlotCase::ClanmateGathering, ""},
+                      SlotCase{"ClanmateAtSea", SlotCase::ClanmateAtSea, "freeing the clan's rally slot was refused"},
+                      SlotCase{"PlayersOwn", SlotCase::PlayersOwn, "WorldMap::DebugBossRally(0) was refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hook that does not reach its state ends the tour there: without gold the
+// towers of step 5 cannot be built.
+TEST_F(TourRun, ARefusedHookEndsTheTourWithAnErrorNamingTheStep) {
+    DevShots::CaptureOverride = [](const std::string&) { return true; };
+    Boot((base / "shots").string());
+    ASSERT_TRUE(RunToShot("2-build-menu", 2000));
+    WorldData::S->gold = 0;
+    LogCapture log;
+    ASSERT_TRUE(RunToQuit(2000));
+    EXPECT_EQ(DevShots::exitStatus, 1);
+    EXPECT_EQ(LastError(log), "[DevShots] step 5: WorldMap::DebugBuildAndZoomOut was refused");
+    EXPECT_TRUE(Record("2-build-menu").is_object());
+    EXPECT_TRUE(Record("3-world-zoomed-out").is_null()) << "a shot after the refusal";
 }
 
 TEST_F(TourRun, AMissingScreenEndsTheTourWithAnError) {
