@@ -80,10 +80,10 @@ void WorldMap::ScheduleEvents(float dt) {
             StartRivalRally();
         }
     }
-    // A clanmate's rally panel would cover what the tutorial points at.
-    if (!ours && !Tutorial::Active()) {
+    // A clanmate's rally panel would cover what the tutorial points at; the
+    // tour keeps the slot for its own rallies.
+    if (!ours && !Tutorial::Active() && !clanScheduleHeld) {
         nextClanRally -= dt;
-        if (clanScheduleHeld) nextClanRally += dt;  // the tour holds it
         if (nextClanRally <= 0.0f) {
             nextClanRally = 240.0f;
             StartClanmateRally();
