@@ -142,6 +142,11 @@ void Engine::DisplayLost() {
     Log::Warning("The display connection was lost; saving and quitting.");
     if (current_) current_->Quit();
     const int status = TheExitRoutine() ? TheExitRoutine()() : 1;
+    // exit() skips the engine's end, which is where routines still waiting
+    // (the tour's script, say) have their frames destroyed; the scheduler
+    // only holds them, so they are destroyed here. One that is running now,
+    // when the loss was noticed from inside it, cannot be.
+    if (!RoutineScheduler::IsResuming()) RoutineScheduler::Clear();
     std::exit(status);
 }
 

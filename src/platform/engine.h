@@ -75,8 +75,9 @@ public:
     using ExitRoutine = std::function<int()>;
     static void SetExitRoutine(ExitRoutine routine);
     // The display connection is gone (the window system's error hook): OnQuit
-    // on every component, so the quit save runs, then the exit routine, then
-    // exit() with its status. Never returns.
+    // on every component, so the quit save runs, then the exit routine; the
+    // routines still waiting are destroyed, then exit() with its status.
+    // Never returns.
     [[noreturn]] static void DisplayLost();
 
     // The GUI pass hook (kept across engine instances); returns the one it replaces.
