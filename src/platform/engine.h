@@ -111,6 +111,7 @@ private:
     bool focused_ = true;
     bool minimized_ = false;
     bool exposed_ = false;  // the window needs its last frame again
+    double trimAt_ = -1.0;  // when memory freed since a resize goes back to the system; < 0: none due
     double nextFrameAt_ = 0.0;
 };
 
