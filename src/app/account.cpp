@@ -1,6 +1,7 @@
 #include "app/account.h"
 
 #include "platform/prefs.h"
+#include "world/world_data.h"
 
 namespace qv {
 namespace {
@@ -25,7 +26,12 @@ Account::Kind Account::SavedKind() {
     return Kind::None;
 }
 
-std::string Account::SavedName() { return Prefs::GetString(kName, ""); }
+std::string Account::SavedName() {
+    // Stored, so outside input: cut like every stored name.
+    std::string name = Prefs::GetString(kName, "");
+    WorldData::CutText(name);
+    return name;
+}
 
 void Account::Forget() {
     Prefs::DeleteKey(kKind);

@@ -21,4 +21,9 @@ public:
     static bool ReadPixels(CapturedImage& image);
 };
 
+// Writes image as a PNG file. False, with the reason, when any write or the
+// closing of the file fails (a full disk, a folder that takes no files);
+// a file left half written is removed.
+bool WritePng(const CapturedImage& image, const std::string& path, std::string* error);
+
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cassert>
@@ -61,6 +62,19 @@ void Guarded(Component* c, const char* callback, F&& call) {
     } catch (...) {
         Log::Exception(std::string(callback) + " of '" + c->gameObject.Name() + "' failed with an unknown exception");
     }
+}
+
+// Every window size brings its own buffers in the GL driver and its own
+// texts in our caches. When the old ones go, the C allocator keeps their
+// memory scattered among live blocks instead of handing it back, so a
+// window resized again and again would only grow; a trim hands it back.
+// Not at every size step of a drag: once a while after the first.
+constexpr double kTrimAfterResize = 2.0;  // seconds
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -142,6 +156,11 @@ void Engine::DisplayLost() {
     Log::Warning("The display connection was lost; saving and quitting.");
     if (current_) current_->Quit();
     const int status = TheExitRoutine() ? TheExitRoutine()() : 1;
+    // exit() skips the engine's end, which is where routines still waiting
+    // (the tour's script, say) have their frames destroyed; the scheduler
+    // only holds them, so they are destroyed here. One that is running now,
+    // when the loss was noticed from inside it, cannot be.
+    if (!RoutineScheduler::IsResuming()) RoutineScheduler::Clear();
     std::exit(status);
 }
 
@@ -163,7 +182,10 @@ void Engine::PollEvents() {
         const WindowEvents e = backend_->Poll();
         if (e.focusChanged) focused_ = e.focused;
         if (e.minimizedChanged) minimized_ = e.minimized;
-        if (e.resized && e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
+        if (e.resized && e.width > 0 && e.height > 0) {
+            Screen::SetSize(e.width, e.height);
+            if (trimAt_ < 0.0) trimAt_ = Clock::SinceStart() + kTrimAfterResize;
+        }
         if (e.closeRequested) Application::Quit();
         if (e.exposed) exposed_ = true;
     }
@@ -254,6 +276,10 @@ bool Engine::Step() {
     RoutineScheduler::ResumeEndOfFrame();
     Present();
     Scene::FreeDestroyed();
+    if (trimAt_ >= 0.0 && Clock::SinceStart() >= trimAt_) {
+        trimAt_ = -1.0;
+        ReturnFreedMemory();
+    }
     Time::EndFrame();
     Clock::AdvanceFrame();
     if (Application::IsQuitting()) Quit();

@@ -75,8 +75,9 @@ public:
     using ExitRoutine = std::function<int()>;
     static void SetExitRoutine(ExitRoutine routine);
     // The display connection is gone (the window system's error hook): OnQuit
-    // on every component, so the quit save runs, then the exit routine, then
-    // exit() with its status. Never returns.
+    // on every component, so the quit save runs, then the exit routine; the
+    // routines still waiting are destroyed, then exit() with its status.
+    // Never returns.
     [[noreturn]] static void DisplayLost();
 
     // The GUI pass hook (kept across engine instances); returns the one it replaces.
@@ -110,6 +111,7 @@ private:
     bool focused_ = true;
     bool minimized_ = false;
     bool exposed_ = false;  // the window needs its last frame again
+    double trimAt_ = -1.0;  // when memory freed since a resize goes back to the system; < 0: none due
     double nextFrameAt_ = 0.0;
 };
 

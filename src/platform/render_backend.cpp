@@ -1,7 +1,6 @@
 #include "platform/render_backend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -368,27 +367,6 @@ WindowEvents RenderBackend::Poll() {
         }
     }
     return out;
-}
-
-bool WritePng(const CapturedImage& image, const std::string& path, std::string* error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        if (error) *error = "no pixels";
-        return false;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        if (error) *error = SdlError();
-        return false;
-    }
-    const int result = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) {
-        if (error) *error = SdlError();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace qv

@@ -52,7 +52,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// PNG writing for captures (and tests).
-bool WritePng(const CapturedImage& image, const std::string& path, std::string* error);
-
 }  // namespace qv

@@ -160,6 +160,8 @@ bool RoutineScheduler::IsRunning(RoutineId id) { return FindEntry(id) != nullptr
 void RoutineScheduler::ResumeDue() { ResumePass(false); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumePass(true); }
 
+bool RoutineScheduler::IsResuming() { return depth > 0; }
+
 std::size_t RoutineScheduler::Count() {
     std::size_t n = 0;
     for (auto& e : entries) n += e->stopped ? 0 : 1;

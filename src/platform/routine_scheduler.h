@@ -23,6 +23,8 @@ public:
     // Frame step 6: end-of-frame waits.
     static void ResumeEndOfFrame();
 
+    // A routine is running now (this is called from inside one).
+    static bool IsResuming();
     static std::size_t Count();
     static void Clear();
 };

@@ -430,8 +430,10 @@ LayoutCache& Cache() {
 // those least recently used go (down to three quarters of it, so trimming
 // is rare), never one used in this frame or the last. A resized window
 // makes every text anew in new sizes, so age alone would not bound them.
+// The GL driver keeps a copy of every texture drawn, so the textures'
+// budget counts twice in memory; one screen's texts take a few MB of it.
 constexpr size_t kLayoutBudget = 8 * 1024 * 1024;
-constexpr size_t kTextureBudget = 32 * 1024 * 1024;
+constexpr size_t kTextureBudget = 16 * 1024 * 1024;
 
 size_t BytesOf(const LayoutKey& key, const TextLayout& layout) {
     size_t bytes = sizeof(LayoutKey) + key.text.size() + sizeof(TextLayout) + layout.lines.size() * sizeof(TextLine);

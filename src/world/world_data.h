@@ -29,7 +29,8 @@ public:
     static constexpr const char* SaveKey = "world";
     // The last stored text that did not load (unreadable, another version, no
     // cities), kept before a new world replaces it; older ones move to
-    // UnreadableKey + ".1", ".2", ...
+    // UnreadableKey + ".1", ".2", ... A world that loads only after a mend
+    // that large (two player cities) is kept there too.
     static constexpr const char* UnreadableKey = "world.unreadable";
     static constexpr int Version = 2;
     static constexpr int CatchRewardGold = 3000;
@@ -38,6 +39,13 @@ public:
     static constexpr float NewcomerMargin = 1.2f;
     // Bound of a stored captain or place level, so no loop over levels runs away.
     static constexpr int MaxStoredLevel = 1000;
+    // Bound of the clan spoils waiting (gold, and Pearls): far above what
+    // years of gifts bring, so a damaged count cannot overflow a sum.
+    static constexpr int MaxClanSpoils = 1000000000;
+    // Longest stored name (captain, city, clan; the account too), in characters.
+    static constexpr std::size_t MaxNameChars = 32;
+    // Cuts text to its first `chars` characters, never inside a UTF-8 character.
+    static void CutText(std::string& text, std::size_t chars = MaxNameChars);
 
     // The 8 tower slots of a city as offsets from its centre cell, in slot order.
     static constexpr std::array<Cell, 8> SlotOffsets{{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};

@@ -22,6 +22,7 @@
 #include "world/relics.h"
 #include "world/shop.h"
 #include "world/stat.h"
+#include "world/vacation.h"
 #include "world/world_data.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ constexpr std::size_t kClanCount = 3;
 constexpr std::size_t kMaxHarborPieces = static_cast<std::size_t>(Harbor::W) * Harbor::H;
 // The longest names the game gives are well below these; a longer stored
 // text is cut so that no label has to lay out a damaged megabyte.
-constexpr std::size_t kMaxNameChars = 32;
+constexpr std::size_t kMaxNameChars = WorldData::MaxNameChars;
 constexpr std::size_t kMaxTagChars = 3;
 
 int ClampInt(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
@@ -222,8 +223,8 @@ void RepairValues(WorldSave& s) {
     s.eventPoints = std::max(0, s.eventPoints);
     s.trophies = std::max(0, s.trophies);
     s.trovePoints = std::max(0, s.trovePoints);
-    s.clanSpoilsGold = std::max(0, s.clanSpoilsGold);
-    s.clanSpoilsPearls = std::max(0, s.clanSpoilsPearls);
+    s.clanSpoilsGold = ClampInt(s.clanSpoilsGold, 0, WorldData::MaxClanSpoils);
+    s.clanSpoilsPearls = ClampInt(s.clanSpoilsPearls, 0, WorldData::MaxClanSpoils);
     s.tideDailyBest = NonNegative(s.tideDailyBest);
 
     // The three clans are always there: a lost one starts afresh.
@@ -237,14 +238,64 @@ void RepairValues(WorldSave& s) {
         CutText(c.tag, kMaxTagChars);
     }
     const int clanCount = static_cast<int>(s.clans.size());
-    bool playerSeen = false;
-    for (CityData& c : s.cities) {
-        RepairCity(c, clanCount);
-        // Exactly one city is the player's: the first one flagged.
-        if (c.isPlayer && playerSeen) c.isPlayer = false;
-        playerSeen = playerSeen || c.isPlayer;
-    }
+    for (CityData& c : s.cities) RepairCity(c, clanCount);
     RepairNpcs(s);
+}
+
+// --- Stored clock times. None lies further ahead than the game ever sets
+// one: each is held to now plus the longest wait of its kind (event weeks
+// only shorten these waits), so a damaged time (1e30, say) cannot freeze
+// its timer for good.
+namespace longest {
+constexpr double Income = 0.0;  // income is credited up to now, never ahead
+constexpr double Offer = 0.0;   // when the offer last showed: a past time
+constexpr double Pass = Shop::PassDays * 86400.0;
+constexpr double ClanSpoils = 600.0;  // the longest draw between two gifts
+constexpr double Pirates = 540.0;     // the longest draw between two raids
+constexpr double VacationStart = Vacation::Delay;
+constexpr double VacationEnd = VacationStart + Vacation::MaxDays * 86400.0;
+constexpr double VacationCooldown = VacationEnd + Vacation::Cooldown;
+constexpr double Newcomer = WorldData::NewcomerDays * 86400.0;
+constexpr double CatchRecovery = 300.0;  // a rival clan's Catch; the player's takes 180 s
+constexpr double CityShield = Economy::CityShield;
+constexpr double FortShield = Economy::HideoutRebuild;
+constexpr double MonsterRespawn = Economy::BossRespawn;
+constexpr double IslandRestock = Economy::IslandRestock;  // longer than an expedition's 120 s
+// Casts of a timed spell add up without a limit in the rules; this many
+// casts' worth is kept (a Barrier: 800 hours).
+constexpr double SpellCasts = 100.0;
+}  // namespace longest
+
+void NotAfter(double& time, double latest) {
+    if (time > latest) time = latest;
+}
+
+void BoundTimes(WorldSave& s, double now) {
+    NotAfter(s.lastIncome, now + longest::Income);
+    NotAfter(s.lastOffer, now + longest::Offer);
+    NotAfter(s.passUntil, now + longest::Pass);
+    NotAfter(s.nextClanSpoils, now + longest::ClanSpoils);
+    NotAfter(s.nextPirates, now + longest::Pirates);
+    NotAfter(s.vacationStart, now + longest::VacationStart);
+    NotAfter(s.vacationEnd, now + longest::VacationEnd);
+    NotAfter(s.vacationCooldown, now + longest::VacationCooldown);
+    for (std::size_t i = 0; i < s.spellUntil.size() && i < Shop::Spells.size(); ++i)
+        NotAfter(s.spellUntil[i], now + longest::SpellCasts * static_cast<double>(Shop::Spells[i].seconds));
+    // A Barrier shields the player's city as long as it runs.
+    const std::size_t barrier = static_cast<std::size_t>(Spell::Barrier);
+    const double barrierEnd = barrier < s.spellUntil.size() ? s.spellUntil[barrier] : 0.0;
+    for (CityData& c : s.cities) {
+        NotAfter(c.shieldUntil, c.isPlayer ? std::max(now + longest::CityShield, barrierEnd) : now + longest::CityShield);
+        NotAfter(c.newUntil, now + longest::Newcomer);
+    }
+    for (ClanData& c : s.clans) NotAfter(c.recoverUntil, now + longest::CatchRecovery);
+    for (NpcData& n : s.npcs) {
+        const double wait = n.kind == NpcKind::Leviathan        ? longest::MonsterRespawn
+                            : n.kind == NpcKind::TreasureIsland ? longest::IslandRestock
+                                                                : 0.0;  // a hideout waits on its fort's shield
+        NotAfter(n.readyAt, now + wait);
+        if (n.fort) NotAfter(n.fort->shieldUntil, now + longest::FortShield);
+    }
 }
 
 bool HasPlayerCity(const WorldSave& s) {
@@ -253,10 +304,10 @@ bool HasPlayerCity(const WorldSave& s) {
 
 // --- Keeping what is replaced.
 
-// A stored text that does not load is kept before a new world is stored
-// over it. An older kept text that differs moves to the next free numbered
-// key, so no replaced world is ever lost.
-void KeepReplaced(const std::string& text, const std::string& message) {
+// A stored text that does not load, or loads only after a large mend, is
+// kept before the world is stored over it. An older kept text that differs
+// moves to the next free numbered key, so no replaced world is ever lost.
+void KeepText(const std::string& text) {
     const std::string key = WorldData::UnreadableKey;
     const std::string kept = Prefs::GetString(key, "");
     if (!kept.empty() && kept != text) {
@@ -265,8 +316,45 @@ void KeepReplaced(const std::string& text, const std::string& message) {
         Prefs::SetString(key + "." + std::to_string(n), kept);
     }
     Prefs::SetString(key, text);
-    Log::Warning("World save couldn't be read, starting a new world: " + message);
     Log::Warning("The old text is kept under \"" + key + "\".");
+}
+
+void KeepReplaced(const std::string& text, const std::string& message) {
+    Log::Warning("World save couldn't be read, starting a new world: " + message);
+    KeepText(text);
+}
+
+// How surely a flagged city is the player's, by what the rest of the record
+// says: a harbour the player laid out (generation never gives the player's
+// city one, and every other city holds the layout made from its seed), then
+// a clan that is the player's.
+int PlayerEvidence(const WorldSave& s, const CityData& c) {
+    const bool ownHarbor = c.harborHq != c.hq || c.harbor != Harbor::Generate(c, false);
+    const bool playersClan = c.clan >= 0 && static_cast<std::size_t>(c.clan) < s.clans.size() &&
+                             s.clans[static_cast<std::size_t>(c.clan)].isPlayers;
+    return (ownHarbor ? 2 : 0) + (playersClan ? 1 : 0);
+}
+
+std::string CityName(const CityData& c) { return "\"" + c.name + "\" (city " + std::to_string(c.id) + ")"; }
+
+// Exactly one city is the player's. When more are flagged, the one the
+// record points to stays (the first of them on a tie); the text as stored
+// is kept, since the others lose their flag.
+void KeepOnePlayer(WorldSave& s, const std::string& text) {
+    std::vector<CityData*> flagged;
+    for (CityData& c : s.cities)
+        if (c.isPlayer) flagged.push_back(&c);
+    if (flagged.size() < 2) return;
+    CityData* keep = flagged.front();
+    for (CityData* c : flagged)
+        if (PlayerEvidence(s, *c) > PlayerEvidence(s, *keep)) keep = c;
+    std::string names;
+    for (std::size_t i = 0; i < flagged.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == flagged.size() ? " and " : ", ") + CityName(*flagged[i]);
+        if (flagged[i] != keep) flagged[i]->isPlayer = false;
+    }
+    Log::Warning("More than one city was the player's: " + names + "; " + CityName(*keep) + " stays the player's.");
+    KeepText(text);
 }
 
 std::unique_ptr<WorldSave> ReadStored(const std::string& text) {
@@ -313,8 +401,12 @@ std::unique_ptr<WorldSave> ReadStored(const std::string& text) {
 
 }  // namespace
 
+void WorldData::CutText(std::string& text, std::size_t chars) { qv::CutText(text, chars); }
+
 void WorldData::Load() {
-    std::unique_ptr<WorldSave> record = ReadStored(Prefs::GetString(SaveKey, ""));
+    const std::string text = Prefs::GetString(SaveKey, "");
+    std::unique_ptr<WorldSave> record = ReadStored(text);
+    const bool stored = record != nullptr;
     if (!record) record = Generate();
     WorldSave& s = *record;
 
@@ -328,6 +420,8 @@ void WorldData::Load() {
     if (s.relics.size() != static_cast<size_t>(Relics::Total)) s.relics.resize(Relics::Total, false);
     if (s.spellUntil.size() != spellCount) s.spellUntil.resize(spellCount, 0.0);
     RepairValues(s);
+    if (stored) KeepOnePlayer(s, text);
+    BoundTimes(s, Now());
 
     GiveNewcomerProtection(s);
     if (s.stats.size() < static_cast<size_t>(StatCount)) s.stats = Resize(s.stats, static_cast<size_t>(StatCount));

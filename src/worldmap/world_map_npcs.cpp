@@ -25,6 +25,7 @@
 #include "platform/numbers.h"
 #include "platform/time.h"
 #include "world/bonuses.h"
+#include "world/counter.h"
 #include "world/economy.h"
 #include "world/events.h"
 #include "world/player_wallet.h"
@@ -131,8 +132,9 @@ void WorldMap::UpdateNpcs(float dt) {
 void WorldMap::AddClanSpoils(int gold, int pearls) {
     if (!WorldData::S) return;
     WorldSave& s = sim::Save();
-    s.clanSpoilsGold += gold;
-    s.clanSpoilsPearls += pearls;
+    // Spoils wait uncollected for as long as the player likes: the sums saturate.
+    s.clanSpoilsGold = std::min(counter::Add(s.clanSpoilsGold, gold), WorldData::MaxClanSpoils);
+    s.clanSpoilsPearls = std::min(counter::Add(s.clanSpoilsPearls, pearls), WorldData::MaxClanSpoils);
     Hints::Trigger("spoils");
     Juice::Float(fmt::Sub("Clan spoils +{0} gold", {Int(gold)}), Vec2{sim::ScreenW() * 0.5f, sim::ScreenH() * 0.22f},
                  Color{0.6f, 0.95f, 1.0f, 1.0f}, 2.4f);

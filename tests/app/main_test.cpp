@@ -1,5 +1,6 @@
 // The game's executable on a data folder that another copy of the game
-// holds: it says so and leaves the player's world alone.
+// holds: it says so and leaves the player's world alone. A --shot that
+// cannot be written ends it with a failure status.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
 #include "platform/prefs.h"
@@ -20,9 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the game headless for two frames on `data`; returns its exit status
-// and its standard error.
-int RunGame(const std::string& data, std::string& errors) {
+// Runs the game headless for two frames on `data` (with `extra` options);
+// returns its exit status and its standard error.
+int RunGame(const std::string& data, std::string& errors, const std::vector<std::string>& extra = {}) {
     const fs::path errFile = fs::path(data) / "stderr.txt";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -30,7 +32,12 @@ int RunGame(const std::string& data, std::string& errors) {
     if (pid == 0) {
         const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 2);
-        execl(QV_GAME_BINARY, QV_GAME_BINARY, "--headless", "--frames", "2", "--data", data.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> args{QV_GAME_BINARY, "--headless", "--frames", "2", "--data", data};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(QV_GAME_BINARY, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -70,6 +77,20 @@ TEST(GameExecutable, ADataFolderInUseIsMetWithAMessageAndNoNewWorld) {
     ASSERT_TRUE(FromJson(Prefs::GetString("world"), loaded));
     EXPECT_EQ(loaded.gold, 4321);
     Prefs::Close();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
+TEST(GameExecutable, AShotThatCannotBeWrittenEndsWithAFailureStatusAndItsReason) {
+    std::string pattern = (fs::temp_directory_path() / "qv-main-XXXXXX").string();
+    const std::string data = mkdtemp(pattern.data());
+    std::string errors;
+    // A full disk: the file opens, its writes fail.
+    EXPECT_EQ(RunGame(data, errors, {"--shot", "/dev/full"}), 1);
+    EXPECT_NE(errors.find("Couldn't write the screenshot /dev/full: "), std::string::npos) << errors;
+    const std::string shot = (fs::path(data) / "shot.png").string();
+    EXPECT_EQ(RunGame(data, errors, {"--shot", shot}), 0) << errors;
+    EXPECT_GT(fs::file_size(shot), 0u);
     std::error_code ec;
     fs::remove_all(data, ec);
 }

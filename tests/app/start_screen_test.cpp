@@ -159,12 +159,28 @@ TEST_F(StartScreenTest, UseADifferentAccountForgetsOnDiskAtOnceAndKeepsTheSwitch
     EXPECT_TRUE(Drawn(kNote));
 }
 
+// A stored name is outside input: a megabyte of it shows its first 32
+// characters, cut between characters, and the store keeps what it holds.
+TEST_F(StartScreenTest, AStoredNameIsCutTo32Characters) {
+    std::string name;
+    while (name.size() < 1000000) name += "\xC3\xA9x";  // "éx"
+    Prefs::SetInt("accountKind", 1);
+    Prefs::SetString("accountName", name);
+    Open();
+    std::string shown;
+    for (int i = 0; i < 16; ++i) shown += "\xC3\xA9x";
+    EXPECT_EQ(Account::SavedName(), shown);
+    EXPECT_TRUE(Drawn(("as " + shown).c_str()));
+    EXPECT_EQ(Prefs::GetString("accountName"), name);
+}
+
 TEST_F(StartScreenTest, AStoredNameIsShownAsTextNeverAsMarkup) {
     const std::string name = "<b>Evil</b><size=300>Big</size><color=red>";
     Prefs::SetInt("accountKind", 1);
     Prefs::SetString("accountName", name);
     Open();
-    const std::string line = "as " + name;
+    // Its first 32 characters, as every stored name.
+    const std::string line = "as " + name.substr(0, 32);
     int pieces = 0;
     for (const DrawItem& item : DrawList::Last().items) {
         if (item.kind != DrawKind::Text || item.text != line) continue;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/routine_scheduler.h"
 #include "platform/sprite_renderer.h"
 #include "platform/tasks.h"
 #include "platform/time.h"
@@ -271,6 +274,35 @@ TEST(EngineDisplayLost, QuitsWithTheSaveAndTheExitRoutinesStatus) {
     EXPECT_EQ(Prefs::GetString("quit"), "saved");
     Prefs::Close();
     std::filesystem::remove_all(folder);
+}
+
+// A routine still waiting when the display goes (the tour's script between
+// two shots) has its frame destroyed before the process ends: the leak
+// checker finds nothing, and the locals of the frame see their end.
+class Waiter : public Component {
+public:
+    struct Local {
+        ~Local() { std::fputs("the waiting routine's frame was destroyed\n", stderr); }
+    };
+    void Start() override { StartRoutine(Pending()); }
+    Routine Pending() {
+        Local local;
+        co_await Wait::RealSeconds(1000.0f);
+    }
+};
+
+TEST(EngineDisplayLost, RoutinesStillWaitingAreDestroyed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::EngineRig rig;
+            GameObject::Create("Tour")->AddComponent<Waiter>();
+            rig.Step(2);
+            if (RoutineScheduler::Count() != 1) std::_Exit(3);
+            Engine::SetExitRoutine([] { return 7; });
+            Engine::DisplayLost();
+        },
+        testing::ExitedWithCode(7), "the waiting routine's frame was destroyed");
 }
 
 // A throwing callback is logged; the components after it and the later

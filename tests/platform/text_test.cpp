@@ -253,7 +253,7 @@ TEST_F(TextLayoutTest, FontsLayoutsAndTexturesStayWithinTheirBudgets) {
     }
     Text::BeginFrame();
     Text::BeginFrame();
-    EXPECT_LE(Text::CachedBytes(), 40u * 1024 * 1024);  // 8 MB of layouts + 32 MB of textures
+    EXPECT_LE(Text::CachedBytes(), 24u * 1024 * 1024);  // 8 MB of layouts + 16 MB of textures
     EXPECT_LT(Text::CachedTextures(), 300u);
 }
 

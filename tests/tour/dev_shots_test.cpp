@@ -362,17 +362,36 @@ TEST_F(TourRun, AMissingScreenEndsTheTourWithAnError) {
     EXPECT_NE(errors.back().find("world map"), std::string::npos) << errors.back();
 }
 
-TEST_F(TourRun, AShotThatCannotBeWrittenEndsTheTour) {
+// The real capture: the first shot's file is a full disk, or a folder
+// stands where it should be. The tour stops at that shot with a message
+// naming it, and fails.
+struct BlockedShot {
+    const char* name;
+    void (*block)(const fs::path& shot);
+};
+class TourShotBlocked : public TourRun, public ::testing::WithParamInterface<BlockedShot> {};
+
+TEST_P(TourShotBlocked, AShotThatCannotBeWrittenEndsTheTour) {
+    const fs::path folder = base / "shots";
+    fs::create_directories(folder);
+    const fs::path shot = folder / "0-start-screen.png";
+    GetParam().block(shot);
     int tries = 0;
-    DevShots::CaptureOverride = [&](const std::string&) {
-        ++tries;
-        return false;
-    };
-    Boot((base / "shots").string());
+    DevShots::ShotObserver = [&](std::string_view, double) { ++tries; };
+    Boot(folder.string());
+    LogCapture log;
     ASSERT_TRUE(RunToQuit(2000));
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(DevShots::exitStatus, 1);
+    EXPECT_TRUE(log.Contains("[DevShots] the shot " + shot.string() + " could not be written"));
+    EXPECT_TRUE(log.Contains("Couldn't write the screenshot " + shot.string() + ": "));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TourShotBlocked,
+    ::testing::Values(BlockedShot{"FullDisk", [](const fs::path& shot) { fs::create_symlink("/dev/full", shot); }},
+                      BlockedShot{"FolderInTheWay", [](const fs::path& shot) { fs::create_directories(shot); }}),
+    [](const ::testing::TestParamInfo<BlockedShot>& info) { return std::string(info.param.name); });
 
 TEST_F(TourRun, AFolderThatCannotBeMadeEndsTheTour) {
     fs::create_directories(base);

@@ -5,6 +5,7 @@
 // cycle and the harbour layouts, worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -224,6 +225,136 @@ TEST_F(WorldLoad, ListsAndTextsLongerThanTheGameMakesAreCut) {
     std::string want;
     for (int i = 0; i < 32; ++i) want += "\xC3\xA9";
     EXPECT_EQ(s.cities[0].name, want);  // cut by characters, never inside one
+}
+
+// Stored values at the ends of their range. Each stored clock time is held
+// to now plus the longest wait the rules ever set for it; one just inside
+// stays. Spoils are held to a billion.
+TEST_F(WorldLoad, ValuesPastTheEndsOfTheirRangeAreBroughtBackAtLoad) {
+    NewWorld();
+    const Json fresh = Stored();
+    const auto index = [&](const char* list, const std::function<bool(const Json&)>& pick) {
+        for (size_t i = 0; i < fresh[list].size(); ++i)
+            if (pick(fresh[list][i])) return std::to_string(i);
+        ADD_FAILURE() << "none in " << list;
+        return std::string("0");
+    };
+    const std::string player = std::to_string(PlayerIndex(fresh));
+    const std::string other = index("cities", [](const Json& c) { return c["isPlayer"] == false; });
+    const std::string monster = index("npcs", [](const Json& n) { return n["kind"] == 0; });
+    const std::string island = index("npcs", [](const Json& n) { return n["kind"] == 1; });
+    const std::string hideout = index("npcs", [](const Json& n) { return n["kind"] == 2; });
+    constexpr double kDay = 86400.0;
+    struct Case {
+        std::string pointer;
+        double longest;  // seconds after now
+    };
+    const Case cases[] = {
+        {"/lastIncome", 0.0},                   // credited up to now
+        {"/lastOffer", 0.0},                    // a past time
+        {"/passUntil", 30 * kDay},              // a pass runs 30 days from its purchase
+        {"/nextClanSpoils", 600.0},             // 360 to 600 s between gifts
+        {"/nextPirates", 540.0},                // 360 to 540 s between raids
+        {"/vacationStart", kDay},               // a day after the request
+        {"/vacationEnd", 15 * kDay},            // then at most 14 days
+        {"/vacationCooldown", 22 * kDay},       // then a 7-day wait
+        {"/spellUntil/0", 100 * 28800.0},       // a hundred Barriers in a row
+        {"/spellUntil/1", 100 * 900.0},         // Tailwinds
+        {"/spellUntil/2", 100 * 1800.0},        // Lucky Nets
+        {"/cities/" + other + "/shieldUntil", 14400.0},  // 4 hours after a defeat
+        {"/cities/" + player + "/shieldUntil", 14400.0},  // no Barrier running
+        {"/cities/" + other + "/newUntil", 14 * kDay},
+        {"/clans/1/recoverUntil", 300.0},       // a plundered Catch
+        {"/npcs/" + monster + "/readyAt", 43200.0},  // a slain monster
+        {"/npcs/" + island + "/readyAt", 7200.0},    // an island restocking
+        {"/npcs/" + hideout + "/readyAt", 0.0},      // a hideout waits on its fort
+        {"/npcs/" + hideout + "/fort/shieldUntil", 21600.0},  // a burned fort
+    };
+    const double now = WorldData::Now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        const Json::json_pointer at(c.pointer);
+        for (const auto& [stored, expected] : {std::pair{1e30, now + c.longest}, std::pair{now + c.longest - 1.0, now + c.longest - 1.0}}) {
+            Json j = fresh;
+            j[at] = stored;
+            StoreAndLoad(j);
+            EXPECT_DOUBLE_EQ(Stored()[at].get<double>(), expected);
+        }
+    }
+
+    // A running Barrier shields the player's city for as long as it runs.
+    Json j = fresh;
+    j["spellUntil"][0] = now + 20 * kDay;
+    j["cities"][PlayerIndex(fresh)]["shieldUntil"] = 1e30;
+    StoreAndLoad(j);
+    EXPECT_DOUBLE_EQ(WorldData::Player()->shieldUntil, now + 20 * kDay);
+
+    const struct {
+        int stored;
+        int expected;
+    } spoils[] = {{INT_MAX, 1000000000}, {1000000001, 1000000000}, {999999999, 999999999}, {-3, 0}};
+    for (const auto& c : spoils) {
+        SCOPED_TRACE(c.stored);
+        Json k = fresh;
+        k["clanSpoilsGold"] = c.stored;
+        k["clanSpoilsPearls"] = c.stored;
+        StoreAndLoad(k);
+        EXPECT_EQ(WorldData::S->clanSpoilsGold, c.expected);
+        EXPECT_EQ(WorldData::S->clanSpoilsPearls, c.expected);
+    }
+}
+
+// A second city flagged as the player's: the one the record points to (its
+// harbour laid out by the player, its clan the player's) stays, the text as
+// stored is kept, and a warning names both.
+TEST_F(WorldLoad, OfTwoPlayerCitiesTheOneTheRecordPointsToStays) {
+    NewWorld();
+    Json j = Stored();
+    const int player = PlayerIndex(j);
+    ASSERT_GE(player, 1);
+    // The player's own harbour: two reefs (a new city has none).
+    j["cities"][player]["harbor"] = Json::parse(R"([{"x":2,"y":3,"type":3,"level":1},{"x":2,"y":4,"type":3,"level":1}])");
+    const std::string playerName = j["cities"][player]["name"];
+    struct Case {
+        const char* what;
+        std::function<bool(const Json&)> pick;  // the city flagged besides the player's
+    };
+    const Case cases[] = {
+        {"a clanmate listed first", [](const Json& c) { return c["clan"] == 0 && c["isPlayer"] == false; }},
+        {"a rival", [](const Json& c) { return c["clan"] == 1; }},
+        {"a clanless city", [](const Json& c) { return c["clan"] == -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs::DeleteKey(WorldData::UnreadableKey);
+        Json k = j;
+        int other = -1;
+        for (size_t i = 0; i < k["cities"].size() && other < 0; ++i)
+            if (c.pick(k["cities"][i])) other = static_cast<int>(i);
+        ASSERT_GE(other, 0);
+        ASSERT_LT(other, player);  // the first flagged is the wrong one
+        k["cities"][other]["isPlayer"] = true;
+        const std::string otherName = k["cities"][other]["name"];
+        const std::string text = k.dump();
+        Prefs::SetString(WorldData::SaveKey, text);
+        WorldData::Reset();
+        LogCapture log;
+        WorldData::Load();
+        ASSERT_NE(WorldData::Player(), nullptr);
+        EXPECT_EQ(WorldData::Player()->name, playerName);
+        EXPECT_EQ(WorldData::Player()->harbor.size(), 2u);
+        EXPECT_FALSE(WorldData::S->cities[static_cast<size_t>(other)].isPlayer);
+        EXPECT_EQ(std::count_if(WorldData::S->cities.begin(), WorldData::S->cities.end(),
+                                [](const CityData& city) { return city.isPlayer; }),
+                  1);
+        EXPECT_EQ(Prefs::GetString(WorldData::UnreadableKey), text);
+        std::string warning;
+        for (const LogLine& line : log.Lines())
+            if (line.level == LogLevel::Warning && line.text.find("player's") != std::string::npos) warning = line.text;
+        EXPECT_NE(warning.find("\"" + playerName + "\""), std::string::npos) << warning;
+        EXPECT_NE(warning.find("\"" + otherName + "\""), std::string::npos) << warning;
+        EXPECT_FALSE(log.Contains("couldn't be read"));
+    }
 }
 
 // Stored worlds that do not load are kept before a new world replaces them.

@@ -380,6 +380,32 @@ TEST(WorldMapVacation, AReturnedExpeditionUnderTheVacationScreenDoesNotSwallowCo
 
 // ---- Clan spoils ----
 
+// Spoils wait uncollected for as long as the player likes; adding to a
+// count at its bound stays at the bound (a stored 2^31 - 1 used to wrap
+// negative and lose them).
+TEST(WorldMapPopups, ClanSpoilsAddUpToTheirBoundAndNoFurther) {
+    MapRig m;
+    WorldSave& s = *WorldData::S;
+    const int max = WorldData::MaxClanSpoils;
+    const struct {
+        int stored;
+        int gold, pearls;
+        int expectedGold, expectedPearls;
+    } cases[] = {
+        {5, 650, 12, 655, 17},
+        {max - 100, 650, 12, max, max - 88},
+        {max, 1, 1, max, max},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        s.clanSpoilsGold = c.stored;
+        s.clanSpoilsPearls = c.stored;
+        m.map->AddClanSpoils(c.gold, c.pearls);
+        EXPECT_EQ(s.clanSpoilsGold, c.expectedGold);
+        EXPECT_EQ(s.clanSpoilsPearls, c.expectedPearls);
+    }
+}
+
 TEST(WorldMapPopups, ClanSpoilsPayAndSaveOnce) {
     MapRig m;
     WorldSave& s = *WorldData::S;
