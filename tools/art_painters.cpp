@@ -56,6 +56,14 @@ Rgba ThinRing(float x, float y) {
     return White(1.0f - SmoothStep(0.018f, 0.04f, std::fabs(r - 0.955f)));
 }
 
+Rgba Band(float x, float y) {
+    // A ring of middle weight for the range, pad, slot and effect rings: the
+    // scene draws it white over what it encircles, so its band must leave
+    // the middle clear and not hide what lies under it.
+    const float r = std::sqrt(x * x + y * y);
+    return White(1.0f - SmoothStep(0.055f, 0.08f, std::fabs(r - 0.88f)));
+}
+
 // --- Pictures ---
 
 // A pearl lit from the upper left: soft shading, a pink sheen at the rim and
@@ -212,7 +220,7 @@ struct Named {
 };
 
 constexpr Named kPainters[] = {
-    {"glow", Glow}, {"rays", Rays}, {"ring", ThinRing}, {"pearl", Pearl}, {"boat", Boat}, {"lighthouse", Lighthouse},
+    {"glow", Glow}, {"rays", Rays}, {"ring", ThinRing}, {"band", Band}, {"pearl", Pearl}, {"boat", Boat}, {"lighthouse", Lighthouse},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures that no emoji glyph draws well, painted in code for make_art: a
 // boat seen from above, a shaded pearl, a lighthouse, and the soft white
-// effect shapes (glow, rays, thin ring) that the game tints.
+// effect shapes (glow, rays, thin and middle-weight rings) that the game tints.
 #include <string_view>
 
 namespace art {

@@ -191,6 +191,29 @@ std::vector<float> AlphaFromCentre(const Texture& t) {
     return alphas;
 }
 
+// The range, pad and slot rings draw it untinted over what they encircle:
+// clear in the middle, a band no wider than a fifth of its radius, white.
+TEST(ArtPictures, TheWhiteRingLeavesWhatItEnclosesInSight) {
+    if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
+    auto t = Built("fx_ring");
+    ASSERT_NE(t, nullptr);
+    const std::vector<float> row = AlphaFromCentre(*t);
+    ASSERT_FALSE(row.empty());
+    const long opaque = std::count_if(row.begin(), row.end(), [](float a) { return a > 0.5f; });
+    EXPECT_GT(opaque, 0);
+    EXPECT_LE(opaque, static_cast<long>(row.size() / 5));
+    // Clear over the inner two thirds.
+    for (size_t i = 0; i < row.size() * 2 / 3; ++i) EXPECT_EQ(row[i], 0.0f) << i;
+    for (int y = 0; y < t->Height(); ++y) {
+        for (int x = 0; x < t->Width(); ++x) {
+            const Color c = t->GetPixel(x, y);
+            if (c.a > 0.02f) {
+                ASSERT_GE(std::min({c.r, c.g, c.b}), 0.97f) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ArtPictures, SoftEffectsAreWhiteWithSmoothAlpha) {
     if (!PicturesBuilt()) GTEST_SKIP() << "no emoji font at build time";
     for (const char* name : {"fx_glow", "fx_rays", "fx_select"}) {
