@@ -65,6 +65,7 @@ Store store;
 int busyTimeoutMs = Prefs::DefaultBusyTimeoutMs;
 
 constexpr const char* kFileName = "prefs.db";
+std::string StorePath(const std::string& folder) { return (fs::path(folder) / kFileName).string(); }
 // One game per data folder: the lock is held on this file while the store is open.
 constexpr const char* kLockName = "prefs.lock";
 
@@ -511,20 +512,32 @@ Failure WritePending() {
     return f;
 }
 
+// The next save writes every value the session holds, not only the changes.
+void MarkAllDirty() {
+    for (const auto& entry : store.values) store.dirty.insert(entry.first);
+}
+
+// What a save met, for LastSave and the caller.
+void NoteSaveFailure(Prefs::SaveFailure kind, const std::string& reason, std::string* why = nullptr) {
+    store.saveFailure = kind;
+    store.saveReason = reason;
+    if (why) *why = reason;
+}
+
 // A write met a damaged file: it is kept aside as at Open, and a fresh file
 // takes everything this session holds, with what still reads from the kept
 // copy. The folder's lock and the secret key file beside the store stay as
 // they are, so sealed values still open. False when the file could not be
 // moved or a fresh one made; the connection is then back on the old file.
 bool RenewDamagedFile() {
-    const std::string path = (fs::path(store.folder) / kFileName).string();
+    const std::string path = StorePath(store.folder);
     sqlite3_close(store.db);
     store.db = nullptr;
     std::string kept;
     if (SetAside(path, kept)) {
         if (!Connect(path, store.db).Failed()) {
             Salvage(kept);
-            for (const auto& entry : store.values) store.dirty.insert(entry.first);
+            MarkAllDirty();
             store.clearAll = false;  // the fresh file is empty
             return true;
         }
@@ -540,14 +553,12 @@ bool SaveLocked(std::string* why = nullptr) {
     // RenewDamagedFile) opens it again, and writes all the session holds in
     // case the file it finds is not the one it left.
     if (!store.db && !store.folder.empty()) {
-        if (Failure f = Connect((fs::path(store.folder) / kFileName).string(), store.db); f.Failed()) {
+        if (Failure f = Connect(StorePath(store.folder), store.db); f.Failed()) {
             store.db = nullptr;
-            store.saveFailure = f.kind;
-            store.saveReason = f.reason;
-            if (why) *why = f.reason;
+            NoteSaveFailure(f.kind, f.reason, why);
             return false;
         }
-        for (const auto& entry : store.values) store.dirty.insert(entry.first);
+        MarkAllDirty();
     }
     if (!store.db) {
         store.dirty.clear();
@@ -562,9 +573,7 @@ bool SaveLocked(std::string* why = nullptr) {
     }
     if (f.Failed()) {
         Log::Warning("Prefs: saving failed, the changes stay pending: " + f.reason);
-        store.saveFailure = f.kind;
-        store.saveReason = f.reason;
-        if (why) *why = f.reason;
+        NoteSaveFailure(f.kind, f.reason, why);
         // SQLite keeps a file it found read-only so for the connection's
         // life: the next save opens it again, in case it may be written now.
         if (f.kind == Prefs::SaveFailure::ReadOnly) {
@@ -575,8 +584,7 @@ bool SaveLocked(std::string* why = nullptr) {
     }
     store.dirty.clear();
     store.clearAll = false;
-    store.saveFailure = Prefs::SaveFailure::None;
-    store.saveReason.clear();
+    NoteSaveFailure(Prefs::SaveFailure::None, "");
     return true;
 }
 
@@ -613,8 +621,7 @@ bool Prefs::Open(const std::string& folder) {
     // Kept in memory only: nothing of this run reaches a file, and saves say so.
     const auto inMemory = [](SaveFailure kind, std::string why) {
         store.openError = std::move(why);
-        store.saveFailure = kind;
-        store.saveReason = store.openError;
+        NoteSaveFailure(kind, store.openError);
         return false;
     };
     if (folder.empty()) {
@@ -624,17 +631,17 @@ bool Prefs::Open(const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
-        Log::Warning("Prefs: cannot use the data folder " + folder + (ec ? ": " + ec.message() : "") +
-                     "; settings are kept in memory only");
-        return inMemory(KindOfErrno(ec.value()).value_or(SaveFailure::Other),
-                        "cannot use the data folder " + folder + (ec ? ": " + ec.message() : ""));
+        std::string why = "cannot use the data folder " + folder + (ec ? ": " + ec.message() : "");
+        Log::Warning("Prefs: " + why + "; settings are kept in memory only");
+        return inMemory(KindOfErrno(ec.value()).value_or(SaveFailure::Other), std::move(why));
     }
     if (!TakeLock(folder)) {
         store.heldElsewhere = true;
-        Log::Warning("Prefs: the data folder " + folder + " is in use by another copy of the game");
-        return inMemory(SaveFailure::Busy, "the data folder " + folder + " is in use by another copy of the game");
+        std::string why = "the data folder " + folder + " is in use by another copy of the game";
+        Log::Warning("Prefs: " + why);
+        return inMemory(SaveFailure::Busy, std::move(why));
     }
-    const std::string path = (fs::path(folder) / kFileName).string();
+    const std::string path = StorePath(folder);
     Failure f = OpenFile(path, store.db, store.values, store.keptAside);
     std::string kept;
     bool renewed = false;

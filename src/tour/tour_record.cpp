@@ -54,7 +54,7 @@ Json PlaceOf(const WorldMap& map, int i) {
     const NpcData& n = WorldData::S->npcs[static_cast<std::size_t>(i)];
     Json j;
     j["kind"] = NameOf(NpcKindNames, n.kind);
-    j["name"] = n.kind == NpcKind::Leviathan ? map.MonsterName(i) : std::string(NpcKindNames[static_cast<std::size_t>(n.kind)]);
+    j["name"] = n.kind == NpcKind::Leviathan ? map.MonsterName(i) : NameOf(NpcKindNames, n.kind);
     j["level"] = n.level;
     j["hp"] = n.hp;
     j["hpMax"] = n.hpMax;
