@@ -248,14 +248,18 @@ Routine Upload() {
         client.progressDirty = true;
         Log::Warning("Online: couldn't save progress on the server. " + message);
     };
+    // A renewal the server refused leaves nothing to save with; one it did
+    // not answer (or answered with an error) is an upload that failed.
+    auto failRenewal = [&fail](const std::string& message) {
+        fail(message);
+        if (BackendClient::IsRefusal(message)) Fail(message);
+    };
     if (client.session->HasExpired(Clock::UtcNow() + Online::UploadMarginSeconds)) {
         std::optional<BackendSession> fresh;
         std::string error;
         co_await RenewSession(&fresh, &error);
         if (!fresh) {
-            fail(error);
-            // Refused, not merely unreachable: nothing can be saved any more.
-            if (BackendClient::IsRefusal(error)) Fail(error);
+            failRenewal(error);
             co_return;
         }
         UseSession(*fresh);
@@ -271,21 +275,22 @@ Routine Upload() {
     co_await Wait::Done(saved);
     if (saved.Failed() && BackendClient::IsRefusal(saved.Error())) {
         // The server no longer takes the session: renewed once and this upload
-        // sent again. One that can't be renewed, or is refused again, leaves
-        // nothing to save with: the connection has failed.
+        // sent again. A fresh session refused again leaves nothing to save
+        // with: the connection has failed.
         Log::Info("Online: the server refused the sign-in, renewing it. " + saved.Error());
         std::optional<BackendSession> fresh;
         std::string error;
         co_await RenewSession(&fresh, &error);
-        if (fresh) {
-            UseSession(*fresh);
-            saved = client.api->Rpc(*client.session, "save_progress", *payload);
-            co_await Wait::Done(saved);
+        if (!fresh) {
+            failRenewal(error);
+            co_return;
         }
-        if (!fresh || (saved.Failed() && BackendClient::IsRefusal(saved.Error()))) {
-            const std::string why = fresh ? saved.Error() : error;
-            fail(why);
-            Fail(why);
+        UseSession(*fresh);
+        saved = client.api->Rpc(*client.session, "save_progress", *payload);
+        co_await Wait::Done(saved);
+        if (saved.Failed() && BackendClient::IsRefusal(saved.Error())) {
+            fail(saved.Error());
+            Fail(saved.Error());
             co_return;
         }
     }

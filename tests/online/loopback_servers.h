@@ -134,6 +134,7 @@ public:
     // their token (as after a key rotation or a revoked session).
     std::map<std::string, int> refuseTokens;
     bool stallAll = false;
+    std::set<std::string> stallPaths;  // paths that get no answer
     bool garbageAll = false;  // 200 with a body that is not JSON
     double tokenExp = 0.0;     // absolute Unix seconds of the tokens it grants
     double refreshExp = 0.0;
@@ -224,7 +225,7 @@ private:
             std::string query;
             for (const auto& [k, v] : q.params) query += (query.empty() ? "" : "&") + k + "=" + v;
             calls.push_back({q.path, query, q.get_header_value("Authorization"), q.body});
-            stall = stallAll;
+            stall = stallAll || stallPaths.count(q.path) > 0;
             if (!stall && garbageAll) {
                 r.set_content("<html>teapot</html>", "text/html");
                 return;

@@ -616,6 +616,69 @@ INSTANTIATE_TEST_SUITE_P(Renewals, OnlineRefusedUploadTest,
                          ::testing::Values(RefusedUploadCase{"Refreshed", 200, 0}, RefusedUploadCase{"RefreshRefused", 401, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An upload refused with 401 whose renewal the server does not refuse but
+// fails to answer: an upload failure like any other. The connection stays,
+// and the next upload, once the server answers again, lands.
+struct UnansweredRenewalCase {
+    const char* name;
+    void (*during)(FakeBackend&);
+};
+
+class OnlineUnansweredRenewalTest : public OnlineTest, public ::testing::WithParamInterface<UnansweredRenewalCase> {};
+
+TEST_P(OnlineUnansweredRenewalTest, KeepsTheConnectionAndTheUploadLandsLater) {
+    // A stored session connects without a sign-in or a refresh.
+    const std::string id = "qv-0123456789abcdef0123456789abcdef";
+    server->users[id] = "user-7";
+    StoreSession(id, server->GrantTokens("user-7", kStart + 7200, kStart + 86400));
+    server->Set([&](FakeBackend& s) {
+        s.refuseTokens["save_progress"] = 1;
+        GetParam().during(s);
+    });
+    LogCapture log;
+    Begin();
+    ASSERT_TRUE(Connected());
+    // Watched on every frame: the upload that fails may be followed by the
+    // next within the same frame when the renewal took its 20 s.
+    bool everFailed = false;
+    const auto watching = [&](const std::function<bool()>& done) {
+        return [&, done] {
+            everFailed = everFailed || Online::Status() != State::Connected;
+            return done();
+        };
+    };
+    ASSERT_TRUE(Settle(watching([&] { return log.Contains("Online: couldn't save progress on the server."); })));
+    // The refresh was tried, then a sign-in; neither was refused.
+    EXPECT_EQ(server->Count("/v2/account/session/refresh"), 1);
+    EXPECT_EQ(server->Count("/v2/account/authenticate/device"), 1);
+    EXPECT_FALSE(everFailed);
+    screen->rig->Step(2);
+    EXPECT_TRUE(test::FindLabel("● Online"));
+
+    server->Set([](FakeBackend& s) {
+        s.refreshStatus = 200;
+        s.authStatus = 200;
+        s.stallPaths.clear();
+    });
+    ASSERT_TRUE(Settle(watching([&] { return server->Payloads("save_progress").size() == 1 && !Online::Uploading(); }), 20.0));
+    EXPECT_FALSE(everFailed);
+    EXPECT_FALSE(Online::ProgressMarked());
+    EXPECT_EQ(Online::Status(), State::Connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renewals, OnlineUnansweredRenewalTest,
+    ::testing::Values(UnansweredRenewalCase{"ServerError",
+                                            [](FakeBackend& s) {
+                                                s.refreshStatus = 500;
+                                                s.authStatus = 500;
+                                            }},
+                      UnansweredRenewalCase{"NoAnswer",
+                                            [](FakeBackend& s) {
+                                                s.stallPaths = {"/v2/account/session/refresh", "/v2/account/authenticate/device"};
+                                            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A server that refuses every token it granted: each refusal gets one
 // renewal, then the connection counts as failed and the badge says so;
 // no further request goes out, however long the game runs.
