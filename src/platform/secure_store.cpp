@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -57,6 +58,18 @@ bool CreateKeyFile(const std::string& path, const Key& key) {
     return ok;
 }
 
+// Moves a damaged key file (or whatever stands in its place) to the first
+// free name path.corrupt-N; where it went, or empty when it could not move.
+std::string SetAside(const std::string& path) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string target = path + ".corrupt-" + std::to_string(n);
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) == 0) continue;
+        return ::rename(path.c_str(), target.c_str()) == 0 ? target : std::string();
+    }
+    return {};
+}
+
 // The key for the open store, loaded or made at first use.
 const Key& CurrentKey(KeyState& s) {
     InitSodium();
@@ -77,8 +90,17 @@ const Key& CurrentKey(KeyState& s) {
         return s.key;
     }
     if (ReadKeyFile(path, s.key)) return s.key;
-    // A damaged key file is left as it is (the secrets it opens may come
-    // back with it); this run keeps its secrets under a key of its own.
+    // A damaged key file is kept beside it, never deleted (the secrets it
+    // opens may come back with it), and a new key takes its place, so that
+    // what is sealed from now on opens at the next start too.
+    const std::string kept = SetAside(path);
+    if (!kept.empty() && CreateKeyFile(path, fresh)) {
+        Log::Warning("SecureStore: the key file beside the store was damaged; kept it as " + kept +
+                     " and made a new one. The values sealed with the old key could not be opened.");
+        s.key = fresh;
+        return s.key;
+    }
+    // This run keeps its secrets under a key of its own.
     Log::Warning("SecureStore: the key file beside the store can't be read; secrets saved now last only for this run.");
     s.key = fresh;
     return s.key;

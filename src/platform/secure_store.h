@@ -6,7 +6,8 @@
 // moved to another key or read under another context does not open.
 //
 // The encryption key is 32 random bytes in "secret.key" beside the store,
-// created with mode 0600. An in-memory store (tests) gets a key that lives
+// created with mode 0600; a damaged key file is kept as secret.key.corrupt-N
+// and replaced by a new key. An in-memory store (tests) gets a key that lives
 // only as long as the process. Values are never logged.
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "support/store_rig.h"
 
 namespace qv {
 namespace {
@@ -82,15 +84,79 @@ TEST_F(SecureStoreTest, AValueStoredInTheClearIsReadAsItStands) {
     EXPECT_EQ(SecureStore::Get("missing"), "");
 }
 
-TEST_F(SecureStoreTest, ADamagedKeyFileIsLeftAloneAndItsSecretsDoNotOpen) {
+// A key file of the wrong size, or a folder in its place: kept beside it as
+// it is, and a new key made once, so a secret sealed from then on (the device
+// id made anew) opens at every later start.
+TEST_F(SecureStoreTest, ADamagedKeyFileIsKeptAsideAndReplacedOnce) {
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"short", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << "short"; }},
+        {"long", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(33, 'k'); }},
+        {"folder", [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+             std::ofstream(path + "/inside") << "kept";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecureStore::Put("online.deviceId", "qv-old");
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Close();
+        SecureStore::Reset();
+        c.damage(KeyFile());
+        const bool folderCase = std::filesystem::is_directory(KeyFile());
+        const std::string damaged = folderCase ? "" : FileBytes(KeyFile());
+        const std::string kept = KeyFile() + ".corrupt-1";
+
+        Prefs::Open(folder);
+        LogCapture log;
+        EXPECT_EQ(SecureStore::Get("online.deviceId"), std::nullopt);
+        EXPECT_TRUE(log.Contains("the key file beside the store was damaged; kept it as " + kept));
+        EXPECT_TRUE(log.Contains("could not be opened"));
+        if (folderCase) EXPECT_EQ(FileBytes(kept + "/inside"), "kept");
+        else EXPECT_EQ(FileBytes(kept), damaged);
+        struct stat info {};
+        ASSERT_EQ(::stat(KeyFile().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(info.st_size, 32);
+        SecureStore::Put("online.deviceId", "qv-new");
+        ASSERT_TRUE(Prefs::Save());
+
+        // Two more starts: the new key stands and nothing more is set aside.
+        for (int start = 0; start < 2; ++start) {
+            Prefs::Close();
+            SecureStore::Reset();
+            Prefs::Open(folder);
+            LogCapture quiet;
+            EXPECT_EQ(SecureStore::Get("online.deviceId"), "qv-new");
+            EXPECT_FALSE(quiet.Contains("key file"));
+        }
+        EXPECT_FALSE(std::filesystem::exists(KeyFile() + ".corrupt-2"));
+        std::filesystem::remove_all(kept);
+    }
+}
+
+// Where the damaged file cannot be moved, it stays as it is and this run
+// keeps its secrets under a key of its own.
+TEST_F(SecureStoreTest, AKeyFileThatCannotBeMovedAsideIsLeftAlone) {
     SecureStore::Put("online.deviceId", "qv-1");
     Prefs::Save();
     Prefs::Close();
     SecureStore::Reset();
     { std::ofstream(KeyFile(), std::ios::binary | std::ios::trunc) << "short"; }
     Prefs::Open(folder);
+    ::chmod(folder.c_str(), 0500);
     LogCapture log;
-    EXPECT_EQ(SecureStore::Get("online.deviceId"), std::nullopt);
+    {
+        test::KeepToFileModes modes;
+        EXPECT_EQ(SecureStore::Get("online.deviceId"), std::nullopt);
+    }
+    ::chmod(folder.c_str(), 0700);
     EXPECT_TRUE(log.Contains("the key file beside the store can't be read"));
     EXPECT_EQ(FileBytes(KeyFile()), "short");
     // This run's secrets still work for this run.
