@@ -55,8 +55,7 @@ void GameManager::MakeRangeIndicator() {
     GameObject* fill = GameObject::Create("Fill", ring);
     SpriteFactory::AddRenderer(*fill, Shape::Circle, {1.0f, 1.0f, 1.0f, 0.08f}, 3);
     GameObject* edge = GameObject::Create("Ring", ring);
-    // The thin selection ring: the heavy one would hide the route under it.
-    SpriteFactory::AddArt(*edge, "fx_select", Shape::Circle, {1.0f, 1.0f, 1.0f, 0.15f}, 4, Color{1.0f, 1.0f, 1.0f, 0.6f});
+    SpriteFactory::AddArt(*edge, "fx_ring", Shape::Circle, {1.0f, 1.0f, 1.0f, 0.15f}, 4, Color{1.0f, 1.0f, 1.0f, 0.6f});
     rangeIndicator_ = ring;
 }
 

@@ -192,9 +192,9 @@ TEST_F(TidesBoard, UpgradeAndSellPrices) {
     EXPECT_EQ(reef->Level, 1);
 }
 
-TEST(TidesRangeRing, IsTheThinSelectionRingInItsTint) {
-    // Both rings have a picture here; the board must take the thin one, which
-    // leaves the route under the ring in sight.
+TEST(TidesRangeRing, IsTheRangeRingPictureInItsTint) {
+    // Both rings have a picture here; the board takes the range ring, not the
+    // map's selection marker.
     const auto dir = std::filesystem::path(::testing::TempDir()) / "qv_tides_rings";
     std::filesystem::create_directories(dir);
     for (const char* name : {"fx_select", "fx_ring"}) {
@@ -211,7 +211,8 @@ TEST(TidesRangeRing, IsTheThinSelectionRingInItsTint) {
     ASSERT_NE(ring, nullptr);
     const SpriteRenderer* sr = ring->GetComponent<SpriteRenderer>();
     ASSERT_NE(sr, nullptr);
-    EXPECT_EQ(sr->sprite, SpriteFactory::Art("fx_select"));
+    ASSERT_NE(SpriteFactory::Art("fx_ring"), nullptr);
+    EXPECT_EQ(sr->sprite, SpriteFactory::Art("fx_ring"));
     EXPECT_EQ(sr->color, (Color{1.0f, 1.0f, 1.0f, 0.6f}));
     EXPECT_EQ(sr->sortingOrder, 4);
 }
