@@ -417,7 +417,8 @@ TEST_F(PrefsTest, ASaveThatMeetsDamageGoesOnInAFreshFileWithAllTheSessionHolds) 
     EXPECT_EQ(SecureStore::Get("online.token"), "t0ken");
 }
 
-TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedFor) {
+// The save at quit waits for another program's write lock held a second.
+TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedForAtQuit) {
     ASSERT_TRUE(Prefs::Open(dir.Path()));
     Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
     std::promise<void> holding;
@@ -425,14 +426,40 @@ TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedFor) {
         RawDb raw(File());
         raw.Exec("BEGIN EXCLUSIVE");
         holding.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         raw.Exec("COMMIT");
     });
     holding.get_future().wait();
     Prefs::SetString("k", "v");
-    EXPECT_TRUE(Prefs::Save());
+    std::string why;
+    EXPECT_TRUE(Prefs::Close(&why)) << why;
     holder.join();
-    EXPECT_EQ(RawDb(File()).Rows("key = 'k'"), 1);
+    EXPECT_EQ(RawDb(File()).Rows("key = 'k' AND value = 'v'"), 1);
+}
+
+// A save point amid play gives another program's write lock only a moment,
+// so the game never stalls for the quit's wait, and its changes land at the
+// next save point once the lock is gone.
+TEST_F(PrefsTest, ASavePointGivesAnotherProgramsWriteLockOnlyAMoment) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
+    RawDb raw(File());
+    ASSERT_TRUE(raw.Exec("BEGIN EXCLUSIVE"));
+    Prefs::SetString("k", "v");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Prefs::Save());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    RecordProperty("waitedMs", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    // SQLite sleeps the whole timeout before it gives up: the first bound
+    // holds anywhere, and the second is far below the quit's 3 s.
+    EXPECT_GE(waited, std::chrono::milliseconds(Prefs::SavePointBusyTimeoutMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(Prefs::DefaultBusyTimeoutMs) * 2 / 3);
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::Busy);
+    EXPECT_EQ(Prefs::LastSave().reason, "database is locked");
+    ASSERT_TRUE(raw.Exec("COMMIT"));
+    EXPECT_EQ(raw.Rows("key = 'k'"), 0);
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(raw.Rows("key = 'k' AND value = 'v'"), 1);
 }
 
 // Each kind of refusal is told apart, with SQLite's reason.
