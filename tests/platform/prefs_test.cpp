@@ -338,43 +338,52 @@ TEST_F(PrefsTest, AStoreCutShortGivesBackEveryRowWhosePagesSurvive) {
 }
 
 // Damaged pages amid a table of many: the rows on every other page come
-// back, those between and after the damage as well as those before it.
+// back, those between and after the damage as well as those before it, and
+// those after a damaged first page.
 TEST_F(PrefsTest, DamagedPagesAmidTheTableLoseOnlyTheirOwnRows) {
-    ASSERT_TRUE(Prefs::Open(dir.Path()));
-    for (int i = 0; i < 300; ++i) Prefs::SetString("hint_" + std::to_string(i), std::string(100, 'a' + i % 26));
-    ASSERT_TRUE(Prefs::Close());
-    std::vector<std::string> lost;
-    std::vector<long> pages;
-    {
-        RawDb raw(File());
-        // The table's leaf pages in row order; the fourth and the sixth are damaged.
-        const std::string leaves = "FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY path";
-        ASSERT_GE(raw.Count("SELECT COUNT(*) " + leaves), 7);
-        for (const int leaf : {3, 5}) {
-            const std::string which = " LIMIT 1 OFFSET " + std::to_string(leaf);
-            const int before = raw.Count("SELECT SUM(ncell) FROM (SELECT ncell " + leaves + " LIMIT " + std::to_string(leaf) + ")");
-            const int cells = raw.Count("SELECT ncell " + leaves + which);
-            ASSERT_GT(cells, 0);
-            for (int i = 0; i < cells; ++i)
-                lost.push_back(raw.Text("SELECT key FROM prefs ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(before + i)));
-            pages.push_back(raw.Count("SELECT pageno " + leaves + which));
+    // The damaged leaf pages, counted in row order from 0.
+    const std::vector<int> cases[] = {{0}, {0, 5}, {3, 5}};
+    for (const std::vector<int>& damagedLeaves : cases) {
+        SCOPED_TRACE(testing::Message() << "first damaged leaf " << damagedLeaves.front() << " of " << damagedLeaves.size());
+        TempDir here;
+        const fs::path file = fs::path(here.Path()) / "prefs.db";
+        ASSERT_TRUE(Prefs::Open(here.Path()));
+        for (int i = 0; i < 300; ++i) Prefs::SetString("hint_" + std::to_string(i), std::string(100, 'a' + i % 26));
+        ASSERT_TRUE(Prefs::Close());
+        std::vector<std::string> lost;
+        std::vector<long> pages;
+        {
+            RawDb raw(file);
+            const std::string leaves = "FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY path";
+            ASSERT_GE(raw.Count("SELECT COUNT(*) " + leaves), 7);
+            for (const int leaf : damagedLeaves) {
+                const std::string which = " LIMIT 1 OFFSET " + std::to_string(leaf);
+                const int before = raw.Count("SELECT COALESCE(SUM(ncell), 0) FROM (SELECT ncell " + leaves + " LIMIT " +
+                                             std::to_string(leaf) + ")");
+                const int cells = raw.Count("SELECT ncell " + leaves + which);
+                ASSERT_GT(cells, 0);
+                for (int i = 0; i < cells; ++i)
+                    lost.push_back(raw.Text("SELECT key FROM prefs ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(before + i)));
+                pages.push_back(raw.Count("SELECT pageno " + leaves + which));
+            }
         }
+        for (const long page : pages) test::ScribbleOver(file.string(), (page - 1) * 4096, 4096, static_cast<uint32_t>(page));
+        LogCapture log;
+        ASSERT_TRUE(Prefs::Open(here.Path()));
+        ASSERT_TRUE(fs::exists(file.string() + ".corrupt-1"));
+        const int expected = 300 - static_cast<int>(lost.size());
+        EXPECT_TRUE(log.Contains(std::to_string(expected) + " values were read back")) << log.Count("read back");
+        int back = 0;
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "hint_" + std::to_string(i);
+            const bool isLost = std::find(lost.begin(), lost.end(), key) != lost.end();
+            EXPECT_EQ(Prefs::GetString(key), isLost ? "" : std::string(100, 'a' + i % 26)) << key;
+            back += Prefs::HasKey(key) ? 1 : 0;
+        }
+        EXPECT_EQ(back, expected);
+        EXPECT_EQ(RawDb(file).Rows(), expected);
+        Prefs::Close();
     }
-    for (const long page : pages) test::ScribbleOver(File().string(), (page - 1) * 4096, 4096, static_cast<uint32_t>(page));
-    LogCapture log;
-    ASSERT_TRUE(Prefs::Open(dir.Path()));
-    ASSERT_TRUE(fs::exists(Kept(1)));
-    const int expected = 300 - static_cast<int>(lost.size());
-    EXPECT_TRUE(log.Contains(std::to_string(expected) + " values were read back"));
-    int back = 0;
-    for (int i = 0; i < 300; ++i) {
-        const std::string key = "hint_" + std::to_string(i);
-        const bool isLost = std::find(lost.begin(), lost.end(), key) != lost.end();
-        EXPECT_EQ(Prefs::GetString(key), isLost ? "" : std::string(100, 'a' + i % 26)) << key;
-        back += Prefs::HasKey(key) ? 1 : 0;
-    }
-    EXPECT_EQ(back, expected);
-    EXPECT_EQ(RawDb(File()).Rows(), expected);
 }
 
 // Damage that comes while the game runs: the save that meets it keeps the
