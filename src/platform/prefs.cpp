@@ -537,6 +537,7 @@ bool KeepCopy(const std::string& folder, const std::string& path, std::string& k
         }
         if (!ec) Sync(folder, ec);
     }
+    if (!ec) KillPoint(step);  // kept, its journal not yet
     for (const char* suffix : kCompanions) {
         if (!ec && fs::exists(path + suffix, ec)) CopyFile(path + suffix, kept + suffix, ec);
     }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,6 +425,102 @@ TEST_F(PrefsTest, ASaveThatMeetsDamageGoesOnInAFreshFileWithAllTheSessionHolds) 
     ASSERT_TRUE(Prefs::Open(dir.Path()));
     EXPECT_EQ(Prefs::GetInt("pearls"), 999);
     EXPECT_EQ(SecureStore::Get("online.token"), "t0ken");
+}
+
+// The renewal of a damaged file, killed at one of its steps: the step's
+// number, and the folder where the first step plants what a recovery killed
+// earlier and the damaged file's journal leave, so that every step meets them.
+int killAt = 0;
+std::string killFolder;
+// A journal SQLite does not take as hot (its first byte is 0), so nothing
+// but the store touches it.
+const std::string kOldJournal = std::string(1, '\0') + "the damaged file's journal";
+
+void KillAtStep(int step) {
+    if (step == 1) {
+        const fs::path folder(killFolder);
+        WriteFile(folder / "prefs.db-journal", kOldJournal);
+        WriteFile(folder / "prefs.db.keep", "half a copy");
+        RawDb stale(folder / "prefs.db.renew");
+        stale.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+        stale.Exec("INSERT INTO prefs VALUES ('ghost', 1, 1)");
+    }
+    if (step == killAt) _exit(0);
+}
+
+// A recovery killed at any moment, at Open or in a save, leaves the
+// player's rows to the next start: in the damaged file, which it recovers
+// again, or in the complete fresh one. Each step is a kill in a child
+// process; the kept copy stays the damaged file, byte for byte, and one.
+TEST_F(PrefsTest, ARecoveryKilledAtAnyStepLeavesThePlayersRowsToTheNextStart) {
+    TempDir healthy;
+    WriteGameStore(healthy.Path());
+    const fs::path healthyFile = fs::path(healthy.Path()) / "prefs.db";
+    // The key index, which the rows' read does not meet but the check and every write do.
+    const auto damage = [](const std::string& file) {
+        test::ScribbleOver(file, 8192, 4096, 7);
+        test::CountAWriteByAnotherProgram(file);
+    };
+    std::string damaged;
+    {
+        TempDir scratch;
+        const fs::path copy = fs::path(scratch.Path()) / "prefs.db";
+        fs::copy_file(healthyFile, copy);
+        damage(copy.string());
+        damaged = ReadFile(copy);
+        ASSERT_NE(damaged, ReadFile(healthyFile));
+    }
+    struct Case {
+        const char* where;
+        bool inASave;
+    };
+    const Case cases[] = {{"at open", false}, {"in a save", true}};
+    for (const Case& c : cases) {
+        int killPoints = 0;
+        for (int k = 1; k < 100; ++k) {
+            SCOPED_TRACE(testing::Message() << c.where << ", killed at step " << k);
+            TempDir here;
+            const fs::path file = fs::path(here.Path()) / "prefs.db";
+            fs::copy_file(healthyFile, file);
+            if (!c.inASave) damage(file.string());
+            killFolder = here.Path();
+            killAt = k;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Prefs::SetRenewalHook(KillAtStep);
+                bool done = Prefs::Open(here.Path());
+                if (done && c.inASave) {
+                    damage(file.string());
+                    Prefs::SetInt("harbourLevel", 3);
+                    done = Prefs::Save();
+                }
+                _exit(done ? 2 : 1);  // the recovery ran to its end
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const bool killed = WEXITSTATUS(status) == 0;
+            ASSERT_TRUE(killed || WEXITSTATUS(status) == 2) << WEXITSTATUS(status);
+
+            ASSERT_TRUE(Prefs::Open(here.Path()));
+            ExpectSmallValues();
+            EXPECT_EQ(Prefs::GetString("world"), kWorldText);
+            EXPECT_EQ(Prefs::GetInt("harbourLevel", 3), 3);  // the killed save's change, or none
+            EXPECT_FALSE(Prefs::HasKey("ghost"));
+            Prefs::Close();
+            const std::string kept = file.string() + ".corrupt-1";
+            EXPECT_EQ(ReadFile(kept), damaged);
+            EXPECT_EQ(ReadFile(kept + "-journal"), kOldJournal);
+            for (const char* gone : {".corrupt-2", "-journal", ".renew", ".keep"})
+                EXPECT_FALSE(fs::exists(file.string() + gone)) << gone;
+            EXPECT_EQ(RawDb(file).Text("PRAGMA quick_check"), "ok");
+            if (!killed) break;
+            killPoints = k;
+        }
+        RecordProperty(c.inASave ? "killPointsInASave" : "killPointsAtOpen", killPoints);
+        EXPECT_GE(killPoints, 1) << c.where;
+    }
 }
 
 // The save at quit waits for another program's write lock held a second.
