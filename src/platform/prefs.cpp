@@ -504,6 +504,12 @@ bool CopyFile(const std::string& from, const std::string& to, std::error_code& e
     return !ec;
 }
 
+// Some file systems cannot flush a folder; the names reach the disk later then.
+void SyncFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!Sync(folder, ec)) Log::Warning("Prefs: could not flush the folder " + folder + ": " + ec.message());
+}
+
 bool SameBytes(const std::string& a, const std::string& b) {
     std::error_code ec;
     const auto size = fs::file_size(a, ec);
@@ -528,14 +534,14 @@ bool KeepCopy(const std::string& folder, const std::string& path, std::string& k
     int n = 1;
     while (fs::exists(path + ".corrupt-" + std::to_string(n), ec)) ++n;
     kept = path + ".corrupt-" + std::to_string(n - 1);
-    if (n == 1 || !SameBytes(path, kept)) {
+    if (!ec && (n == 1 || !SameBytes(path, kept))) {
         kept = path + ".corrupt-" + std::to_string(n);
         const std::string part = path + ".keep";
         if (CopyFile(path, part, ec)) {
             KillPoint(step);  // copied, not yet named
             fs::rename(part, kept, ec);
         }
-        if (!ec) Sync(folder, ec);
+        if (!ec) SyncFolder(folder);
     }
     if (!ec) KillPoint(step);  // kept, its journal not yet
     for (const char* suffix : kCompanions) {
@@ -683,7 +689,7 @@ Failure RenewDamagedFile(const std::string& folder, int waitMs, const Failure& d
         return f;
     }
     KillPoint(step);
-    if (!Sync(folder, ec)) Log::Warning("Prefs: could not flush the folder " + folder + ": " + ec.message());
+    SyncFolder(folder);
     KillPoint(step);
     // SQLite names the journal after the path, so the connection is made anew on it.
     if (Connect(path, store.db, waitMs).Failed()) store.db = nullptr;  // the next save opens it again
