@@ -536,10 +536,10 @@ bool KeepCopy(const std::string& folder, const std::string& path, std::string& k
     kept = path + ".corrupt-" + std::to_string(n - 1);
     if (!ec && (n == 1 || !SameBytes(path, kept))) {
         kept = path + ".corrupt-" + std::to_string(n);
-        const std::string part = path + ".keep";
-        if (CopyFile(path, part, ec)) {
+        const std::string unnamed = path + ".keep";
+        if (CopyFile(path, unnamed, ec)) {
             KillPoint(step);  // copied, not yet named
-            fs::rename(part, kept, ec);
+            fs::rename(unnamed, kept, ec);
         }
         if (!ec) SyncFolder(folder);
     }
