@@ -15,9 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -63,6 +66,10 @@ struct Store {
 std::mutex storeMutex;
 Store store;
 int busyTimeoutMs = Prefs::DefaultBusyTimeoutMs;
+void (*renewalHook)(int step) = nullptr;
+
+// A save point waits a moment for another program's lock, never longer than the quit.
+int SavePointWait() { return std::min(Prefs::SavePointBusyTimeoutMs, busyTimeoutMs); }
 
 constexpr const char* kFileName = "prefs.db";
 std::string StorePath(const std::string& folder) { return (fs::path(folder) / kFileName).string(); }
@@ -234,14 +241,14 @@ void KeepAside(sqlite3* db, const std::vector<sqlite3_int64>& rowids, const std:
     if (rc != SQLITE_OK) Log::Warning("Prefs: could not copy the unreadable values of " + path + " aside: " + ErrorText(db, rc));
 }
 
-// Opens (creating) the file and its table, waiting for other programs' locks
-// as long as set. On failure the connection is closed again.
-Failure Connect(const std::string& path, sqlite3*& outDb) {
+// Opens (creating) the file and its table, waiting `waitMs` for other
+// programs' locks. On failure the connection is closed again.
+Failure Connect(const std::string& path, sqlite3*& outDb, int waitMs) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, busyTimeoutMs);
+        sqlite3_busy_timeout(db, waitMs);
         rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                           nullptr, nullptr, nullptr);
     }
@@ -274,7 +281,7 @@ Failure QuickCheck(sqlite3* db) {
 Failure OpenFile(const std::string& path, sqlite3*& outDb, std::unordered_map<std::string, Value>& outValues,
                  std::unordered_set<std::string>& outAside) {
     sqlite3* db = nullptr;
-    Failure f = Connect(path, db);
+    Failure f = Connect(path, db, busyTimeoutMs);
     if (f.Failed()) return f;
     std::unordered_map<std::string, Value> values;
     std::unordered_set<std::string> aside;
@@ -346,7 +353,9 @@ Seek RowidFrom(sqlite3_stmt* first, sqlite3_int64 from) {
 
 // The rowids on the table's pages that still read, in order. Where a page
 // does not read, the scan looks further on by doubling steps for a rowid to
-// go on from, then back by halving them for the nearest one.
+// go on from, then back by halving them for the nearest one. Doubling from
+// the table's start (INT64_MIN) never gets past the negative rowids, so when
+// the first page does not read it doubles again from 0, where ours begin.
 std::vector<sqlite3_int64> ReadableRowids(sqlite3* db) {
     std::vector<sqlite3_int64> ids;
     Statement scan(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid");
@@ -367,11 +376,19 @@ std::vector<sqlite3_int64> ReadableRowids(sqlite3* db) {
         // The page where `from` would be does not read.
         sqlite3_int64 bad = from;
         std::optional<sqlite3_int64> good;
+        const auto probe = [&](sqlite3_int64 at) {
+            if (RowidFrom(first.Get(), at) == Seek::Unreadable) bad = at;
+            else good = at;
+        };
         for (int k = 0; k < 63 && !good; ++k) {
             const sqlite3_int64 stride = sqlite3_int64{1} << k;
             if (from > INT64_MAX - stride) break;
-            if (RowidFrom(first.Get(), from + stride) == Seek::Unreadable) bad = from + stride;
-            else good = from + stride;
+            probe(from + stride);
+        }
+        // Every probe so far was unreadable and below 0: these lie past them all.
+        if (!good && bad < 0) {
+            probe(0);
+            for (int k = 0; k < 63 && !good; ++k) probe(sqlite3_int64{1} << k);
         }
         if (!good) break;
         sqlite3_int64 hi = *good;
@@ -439,23 +456,102 @@ void ReleaseLock() {
     store.lockFd = -1;
 }
 
-// Moves a damaged store aside (never deleting it) so a fresh one can start;
-// `target` is where it went.
-bool SetAside(const std::string& path, std::string& target) {
-    std::error_code ec;
-    for (int n = 1; n < 10000; ++n) {
-        target = path + ".corrupt-" + std::to_string(n);
-        if (!fs::exists(target, ec)) break;
+// The files SQLite keeps beside a store: its journal and, in WAL mode, its log.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+Failure FailureOf(const std::error_code& ec, const std::string& what) {
+    return Failure{.rc = SQLITE_IOERR,
+                   .kind = KindOfErrno(ec.value()).value_or(Prefs::SaveFailure::Other),
+                   .reason = what + ": " + ec.message()};
+}
+
+// Flushes a file's bytes, or a folder's names, to the disk.
+bool Sync(const std::string& path, std::error_code& ec) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) ec = LastError();
+    if (fd >= 0) ::close(fd);
+    return !ec;
+}
+
+// Copies a file byte for byte and flushes the copy.
+bool CopyFile(const std::string& from, const std::string& to, std::error_code& ec) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        ec = LastError();
+        return false;
     }
-    fs::rename(path, target, ec);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) ec = LastError();
+    char buffer[16384];
+    while (!ec) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno != EINTR) ec = LastError();
+            continue;
+        }
+        for (ssize_t done = 0; done < n && !ec;) {
+            const ssize_t written = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (written >= 0) done += written;
+            else if (errno != EINTR) ec = LastError();
+        }
+    }
+    if (!ec && ::fsync(out) != 0) ec = LastError();
+    if (out >= 0) ::close(out);
+    ::close(in);
+    return !ec;
+}
+
+// Some file systems cannot flush a folder; the names reach the disk later then.
+void SyncFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!Sync(folder, ec)) Log::Warning("Prefs: could not flush the folder " + folder + ": " + ec.message());
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const auto size = fs::file_size(a, ec);
+    if (ec || fs::file_size(b, ec) != size || ec) return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+// A point of the renewal where the process may be killed (tests stop it there).
+void KillPoint(int& step) {
+    if (renewalHook) renewalHook(++step);
+}
+
+// Keeps the damaged store, never to be written again, as prefs.db.corrupt-N
+// with its journal and log files beside it (prefs.db.corrupt-N-journal ...).
+// The copy is made as prefs.db.keep and only then named, so no kept copy is
+// ever cut short; when the latest one holds these very bytes (a recovery
+// killed after keeping it) it serves again. `kept` is its name.
+bool KeepCopy(const std::string& folder, const std::string& path, std::string& kept, int& step) {
+    std::error_code ec;
+    int n = 1;
+    while (fs::exists(path + ".corrupt-" + std::to_string(n), ec)) ++n;
+    kept = path + ".corrupt-" + std::to_string(n - 1);
+    if (!ec && (n == 1 || !SameBytes(path, kept))) {
+        kept = path + ".corrupt-" + std::to_string(n);
+        const std::string unnamed = path + ".keep";
+        if (CopyFile(path, unnamed, ec)) {
+            KillPoint(step);  // copied, not yet named
+            fs::rename(unnamed, kept, ec);
+        }
+        if (!ec) SyncFolder(folder);
+    }
+    if (!ec) KillPoint(step);  // kept, its journal not yet
+    for (const char* suffix : kCompanions) {
+        if (!ec && fs::exists(path + suffix, ec)) CopyFile(path + suffix, kept + suffix, ec);
+    }
     if (ec) {
         Log::Warning("Prefs: could not move the damaged store " + path + " aside: " + ec.message());
         return false;
     }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
-    }
-    Log::Warning("Prefs: the store " + path + " was damaged; kept it as " + target + " and started a fresh one");
+    Log::Warning("Prefs: the store " + path + " was damaged; kept it as " + kept + " and started a fresh one");
     return true;
 }
 
@@ -502,13 +598,15 @@ Failure WriteChanges(sqlite3* db) {
     return {};
 }
 
-// Every pending change in one transaction, all or nothing.
-Failure WritePending() {
-    Failure f = Exec(store.db, "BEGIN IMMEDIATE");
+// Every pending change in one transaction, all or nothing, waiting
+// `waitMs` for another program's lock.
+Failure WritePending(sqlite3* db, int waitMs) {
+    sqlite3_busy_timeout(db, waitMs);
+    Failure f = Exec(db, "BEGIN IMMEDIATE");
     if (f.Failed()) return f;
-    f = WriteChanges(store.db);
-    if (!f.Failed()) f = Exec(store.db, "COMMIT");
-    if (f.Failed() && !sqlite3_get_autocommit(store.db)) Exec(store.db, "ROLLBACK");
+    f = WriteChanges(db);
+    if (!f.Failed()) f = Exec(db, "COMMIT");
+    if (f.Failed() && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
     return f;
 }
 
@@ -524,36 +622,88 @@ void NoteSaveFailure(Prefs::SaveFailure kind, const std::string& reason, std::st
     if (why) *why = reason;
 }
 
-// A write met a damaged file: it is kept aside as at Open, and a fresh file
-// takes everything this session holds, with what still reads from the kept
-// copy. The folder's lock and the secret key file beside the store stay as
-// they are, so sealed values still open. False when the file could not be
-// moved or a fresh one made; the connection is then back on the old file.
-bool RenewDamagedFile() {
-    const std::string path = StorePath(store.folder);
+// A damaged store (met at Open or by a save) gives way to a fresh one that
+// holds every row still read from it and everything this session holds.
+// The switch is a single rename, so a kill at any moment leaves either the
+// damaged prefs.db, which the next start recovers again, or the complete
+// fresh one: the damaged file is kept first, then the fresh one is written,
+// committed and flushed beside it as prefs.db.renew and renamed over it.
+// The folder's lock and the secret key file stay as they are, so sealed
+// values still open. Empty on success, with nothing pending and the
+// connection on the fresh file; else `damage` when the damaged file could
+// not be kept, or what the fresh one met, and no connection.
+Failure RenewDamagedFile(const std::string& folder, int waitMs, const Failure& damage) {
+    const std::string path = StorePath(folder);
+    const std::string renew = path + ".renew";
     sqlite3_close(store.db);
     store.db = nullptr;
-    std::string kept;
-    if (SetAside(path, kept)) {
-        if (!Connect(path, store.db).Failed()) {
-            Salvage(kept);
-            MarkAllDirty();
-            store.clearAll = false;  // the fresh file is empty
-            return true;
+    int step = 0;
+    KillPoint(step);
+    // What a recovery killed before its rename left; the fresh file must start empty.
+    std::error_code ec;
+    const auto removeFresh = [&] {
+        for (const std::string& stale : {renew, renew + "-journal", renew + "-wal", renew + "-shm", path + ".keep"}) {
+            if (!ec) fs::remove(stale, ec);
         }
-        std::error_code ec;
-        fs::rename(kept, path, ec);
+    };
+    removeFresh();
+    if (ec) {
+        Log::Warning("Prefs: could not move the damaged store " + path + " aside: " + ec.message());
+        return damage;
     }
-    if (Connect(path, store.db).Failed()) store.db = nullptr;
-    return false;
+    KillPoint(step);
+    std::string kept;
+    if (!KeepCopy(folder, path, kept, step)) return damage;
+    KillPoint(step);
+
+    sqlite3* fresh = nullptr;
+    Failure f = Connect(renew, fresh, waitMs);
+    if (!f.Failed()) {
+        KillPoint(step);  // a fresh file with an empty table
+        Salvage(kept);
+        MarkAllDirty();
+        f = WritePending(fresh, waitMs);  // the empty table makes a pending DeleteAll moot
+        sqlite3_close(fresh);
+        if (!f.Failed() && !Sync(renew, ec)) f = FailureOf(ec, "cannot flush " + renew);
+    }
+    if (!f.Failed()) {
+        KillPoint(step);  // the fresh file complete
+        // The old file's journal, copied beside the kept copy, goes before
+        // the rename: left beside the fresh file, SQLite would take it for
+        // that file's hot journal and roll the old pages into it. A kill
+        // between the two leaves the damaged file without it, recovered as
+        // ever, and the kept copy with it.
+        for (const char* suffix : kCompanions) {
+            if (!ec) fs::remove(path + suffix, ec);
+        }
+        if (!ec) {
+            KillPoint(step);
+            fs::rename(renew, path, ec);
+        }
+        if (ec) f = FailureOf(ec, "cannot replace " + path + " by " + renew);
+    }
+    if (f.Failed()) {
+        Log::Warning("Prefs: could not write a fresh store for " + path + ": " + f.reason);
+        ec.clear();
+        removeFresh();
+        return f;
+    }
+    KillPoint(step);
+    SyncFolder(folder);
+    KillPoint(step);
+    // SQLite names the journal after the path, so the connection is made anew on it.
+    if (Connect(path, store.db, waitMs).Failed()) store.db = nullptr;  // the next save opens it again
+    store.dirty.clear();
+    store.clearAll = false;
+    return {};
 }
 
-bool SaveLocked(std::string* why = nullptr) {
+bool SaveLocked(int waitMs, std::string* why = nullptr) {
     // A store on disk without its connection (a read-only file, or see
     // RenewDamagedFile) opens it again, and writes all the session holds in
     // case the file it finds is not the one it left.
     if (!store.db && !store.folder.empty()) {
-        if (Failure f = Connect(StorePath(store.folder), store.db); f.Failed()) {
+        if (Failure f = Connect(StorePath(store.folder), store.db, waitMs); f.Failed()) {
             store.db = nullptr;
             NoteSaveFailure(f.kind, f.reason, why);
             return false;
@@ -566,10 +716,12 @@ bool SaveLocked(std::string* why = nullptr) {
         return true;
     }
     if (store.dirty.empty() && !store.clearAll) return true;
-    Failure f = WritePending();
+    Failure f = WritePending(store.db, waitMs);
     if (IsCorruption(f.rc)) {
         Log::Warning("Prefs: saving met a damaged store: " + f.reason);
-        if (RenewDamagedFile()) f = WritePending();
+        f = RenewDamagedFile(store.folder, waitMs, f);
+        // Back on the old file, where the next save meets the damage again.
+        if (f.Failed()) Connect(StorePath(store.folder), store.db, waitMs);
     }
     if (f.Failed()) {
         Log::Warning("Prefs: saving failed, the changes stay pending: " + f.reason);
@@ -588,10 +740,11 @@ bool SaveLocked(std::string* why = nullptr) {
     return true;
 }
 
+// The save at quit waits the longer time: nothing else waits on it then.
 bool CloseLocked(std::string* why = nullptr) {
     bool saved = true;
     if (store.db || !store.folder.empty()) {
-        saved = SaveLocked(why);
+        saved = SaveLocked(busyTimeoutMs, why);
         sqlite3_close(store.db);
     } else if (!store.openError.empty()) {
         saved = false;
@@ -643,15 +796,8 @@ bool Prefs::Open(const std::string& folder) {
     }
     const std::string path = StorePath(folder);
     Failure f = OpenFile(path, store.db, store.values, store.keptAside);
-    std::string kept;
-    bool renewed = false;
-    if (IsCorruption(f.rc) && SetAside(path, kept)) {
-        f = OpenFile(path, store.db, store.values, store.keptAside);
-        if (!f.Failed()) {
-            Salvage(kept);
-            renewed = true;
-        }
-    }
+    // What still reads is in the fresh file before anything else can go wrong.
+    if (IsCorruption(f.rc)) f = RenewDamagedFile(folder, busyTimeoutMs, f);
     if (f.Failed()) {
         store.heldElsewhere = IsBusy(f.rc);
         Log::Warning("Prefs: cannot open " + path + ": " + f.reason +
@@ -664,8 +810,6 @@ bool Prefs::Open(const std::string& folder) {
         return inMemory(f.kind, "cannot open " + path + ": " + f.reason);
     }
     store.folder = folder;
-    // What was read back is on disk before anything else can go wrong.
-    if (renewed) SaveLocked();
     return true;
 }
 
@@ -738,7 +882,7 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     std::lock_guard lock(storeMutex);
-    return SaveLocked();
+    return SaveLocked(SavePointWait());
 }
 
 Prefs::SaveStatus Prefs::LastSave() {
@@ -750,6 +894,11 @@ void Prefs::SetBusyTimeout(int milliseconds) {
     std::lock_guard lock(storeMutex);
     busyTimeoutMs = std::max(0, milliseconds);
     if (store.db) sqlite3_busy_timeout(store.db, busyTimeoutMs);
+}
+
+void Prefs::SetRenewalHook(void (*hook)(int step)) {
+    std::lock_guard lock(storeMutex);
+    renewalHook = hook;
 }
 
 bool Prefs::HeldElsewhere() {

@@ -56,9 +56,18 @@ public:
     static SaveStatus LastSave();
 
     // How long a write waits for another program's lock before giving up.
+    // Save points run amid play on the main thread, so they wait a moment
+    // only; the save at quit (Close) and the start-up's Open wait longer.
+    static constexpr int SavePointBusyTimeoutMs = 250;
     static constexpr int DefaultBusyTimeoutMs = 3000;
-    // Also for the open store; tests shorten it.
+    // The longer wait, also for the open store; a save point never waits
+    // longer than it. Tests shorten it.
     static void SetBusyTimeout(int milliseconds);
+
+    // Tests: called with 1, 2, ... at each point of a damaged file's renewal
+    // where the process could be killed; a hook may end the process there.
+    // Null (the default) for none.
+    static void SetRenewalHook(void (*hook)(int step));
 
     // $QUILLAVEN_DATA, else $XDG_DATA_HOME/quillaven, else ~/.local/share/quillaven.
     static std::string DefaultFolder();

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -511,11 +512,18 @@ TEST_F(AppSaveTest, FailedSavesAreToldOncePerKindAndSoIsTheFirstThatWorksAgain) 
     ASSERT_TRUE(app.world->DrawsMessageLine());
     const std::string locked = "Saving failed: database is locked";
 
-    // Another program's write lock: told on the map's message line.
+    // Another program's write lock: told on the map's message line. The
+    // save point gives up after a moment, never the quit's long wait.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
+    const auto start = std::chrono::steady_clock::now();
     SaveGold(1111);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    RecordProperty("waitedMs", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    EXPECT_LT(waited, std::chrono::milliseconds(Prefs::DefaultBusyTimeoutMs) * 2 / 3);
+    Prefs::SetBusyTimeout(20);
     EXPECT_EQ(app.world->message, locked);
     EXPECT_TRUE(Drawn(locked));
     // The same kind again is not told again.

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -338,43 +339,52 @@ TEST_F(PrefsTest, AStoreCutShortGivesBackEveryRowWhosePagesSurvive) {
 }
 
 // Damaged pages amid a table of many: the rows on every other page come
-// back, those between and after the damage as well as those before it.
+// back, those between and after the damage as well as those before it, and
+// those after a damaged first page.
 TEST_F(PrefsTest, DamagedPagesAmidTheTableLoseOnlyTheirOwnRows) {
-    ASSERT_TRUE(Prefs::Open(dir.Path()));
-    for (int i = 0; i < 300; ++i) Prefs::SetString("hint_" + std::to_string(i), std::string(100, 'a' + i % 26));
-    ASSERT_TRUE(Prefs::Close());
-    std::vector<std::string> lost;
-    std::vector<long> pages;
-    {
-        RawDb raw(File());
-        // The table's leaf pages in row order; the fourth and the sixth are damaged.
-        const std::string leaves = "FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY path";
-        ASSERT_GE(raw.Count("SELECT COUNT(*) " + leaves), 7);
-        for (const int leaf : {3, 5}) {
-            const std::string which = " LIMIT 1 OFFSET " + std::to_string(leaf);
-            const int before = raw.Count("SELECT SUM(ncell) FROM (SELECT ncell " + leaves + " LIMIT " + std::to_string(leaf) + ")");
-            const int cells = raw.Count("SELECT ncell " + leaves + which);
-            ASSERT_GT(cells, 0);
-            for (int i = 0; i < cells; ++i)
-                lost.push_back(raw.Text("SELECT key FROM prefs ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(before + i)));
-            pages.push_back(raw.Count("SELECT pageno " + leaves + which));
+    // The damaged leaf pages, counted in row order from 0.
+    const std::vector<int> cases[] = {{0}, {0, 5}, {3, 5}};
+    for (const std::vector<int>& damagedLeaves : cases) {
+        SCOPED_TRACE(testing::Message() << "first damaged leaf " << damagedLeaves.front() << " of " << damagedLeaves.size());
+        TempDir here;
+        const fs::path file = fs::path(here.Path()) / "prefs.db";
+        ASSERT_TRUE(Prefs::Open(here.Path()));
+        for (int i = 0; i < 300; ++i) Prefs::SetString("hint_" + std::to_string(i), std::string(100, 'a' + i % 26));
+        ASSERT_TRUE(Prefs::Close());
+        std::vector<std::string> lost;
+        std::vector<long> pages;
+        {
+            RawDb raw(file);
+            const std::string leaves = "FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY path";
+            ASSERT_GE(raw.Count("SELECT COUNT(*) " + leaves), 7);
+            for (const int leaf : damagedLeaves) {
+                const std::string which = " LIMIT 1 OFFSET " + std::to_string(leaf);
+                const int before = raw.Count("SELECT COALESCE(SUM(ncell), 0) FROM (SELECT ncell " + leaves + " LIMIT " +
+                                             std::to_string(leaf) + ")");
+                const int cells = raw.Count("SELECT ncell " + leaves + which);
+                ASSERT_GT(cells, 0);
+                for (int i = 0; i < cells; ++i)
+                    lost.push_back(raw.Text("SELECT key FROM prefs ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(before + i)));
+                pages.push_back(raw.Count("SELECT pageno " + leaves + which));
+            }
         }
+        for (const long page : pages) test::ScribbleOver(file.string(), (page - 1) * 4096, 4096, static_cast<uint32_t>(page));
+        LogCapture log;
+        ASSERT_TRUE(Prefs::Open(here.Path()));
+        ASSERT_TRUE(fs::exists(file.string() + ".corrupt-1"));
+        const int expected = 300 - static_cast<int>(lost.size());
+        EXPECT_TRUE(log.Contains(std::to_string(expected) + " values were read back")) << log.Count("read back");
+        int back = 0;
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "hint_" + std::to_string(i);
+            const bool isLost = std::find(lost.begin(), lost.end(), key) != lost.end();
+            EXPECT_EQ(Prefs::GetString(key), isLost ? "" : std::string(100, 'a' + i % 26)) << key;
+            back += Prefs::HasKey(key) ? 1 : 0;
+        }
+        EXPECT_EQ(back, expected);
+        EXPECT_EQ(RawDb(file).Rows(), expected);
+        Prefs::Close();
     }
-    for (const long page : pages) test::ScribbleOver(File().string(), (page - 1) * 4096, 4096, static_cast<uint32_t>(page));
-    LogCapture log;
-    ASSERT_TRUE(Prefs::Open(dir.Path()));
-    ASSERT_TRUE(fs::exists(Kept(1)));
-    const int expected = 300 - static_cast<int>(lost.size());
-    EXPECT_TRUE(log.Contains(std::to_string(expected) + " values were read back"));
-    int back = 0;
-    for (int i = 0; i < 300; ++i) {
-        const std::string key = "hint_" + std::to_string(i);
-        const bool isLost = std::find(lost.begin(), lost.end(), key) != lost.end();
-        EXPECT_EQ(Prefs::GetString(key), isLost ? "" : std::string(100, 'a' + i % 26)) << key;
-        back += Prefs::HasKey(key) ? 1 : 0;
-    }
-    EXPECT_EQ(back, expected);
-    EXPECT_EQ(RawDb(File()).Rows(), expected);
 }
 
 // Damage that comes while the game runs: the save that meets it keeps the
@@ -417,7 +427,104 @@ TEST_F(PrefsTest, ASaveThatMeetsDamageGoesOnInAFreshFileWithAllTheSessionHolds) 
     EXPECT_EQ(SecureStore::Get("online.token"), "t0ken");
 }
 
-TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedFor) {
+// The renewal of a damaged file, killed at one of its steps: the step's
+// number, and the folder where the first step plants what a recovery killed
+// earlier and the damaged file's journal leave, so that every step meets them.
+int killAt = 0;
+std::string killFolder;
+// A journal SQLite does not take as hot (its first byte is 0), so nothing
+// but the store touches it.
+const std::string kOldJournal = std::string(1, '\0') + "the damaged file's journal";
+
+void KillAtStep(int step) {
+    if (step == 1) {
+        const fs::path folder(killFolder);
+        WriteFile(folder / "prefs.db-journal", kOldJournal);
+        WriteFile(folder / "prefs.db.keep", "half a copy");
+        RawDb stale(folder / "prefs.db.renew");
+        stale.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+        stale.Exec("INSERT INTO prefs VALUES ('ghost', 1, 1)");
+    }
+    if (step == killAt) _exit(0);
+}
+
+// A recovery killed at any moment, at Open or in a save, leaves the
+// player's rows to the next start: in the damaged file, which it recovers
+// again, or in the complete fresh one. Each step is a kill in a child
+// process; the kept copy stays the damaged file, byte for byte, and one.
+TEST_F(PrefsTest, ARecoveryKilledAtAnyStepLeavesThePlayersRowsToTheNextStart) {
+    TempDir healthy;
+    WriteGameStore(healthy.Path());
+    const fs::path healthyFile = fs::path(healthy.Path()) / "prefs.db";
+    // The key index, which the rows' read does not meet but the check and every write do.
+    const auto damage = [](const std::string& file) {
+        test::ScribbleOver(file, 8192, 4096, 7);
+        test::CountAWriteByAnotherProgram(file);
+    };
+    std::string damaged;
+    {
+        TempDir scratch;
+        const fs::path copy = fs::path(scratch.Path()) / "prefs.db";
+        fs::copy_file(healthyFile, copy);
+        damage(copy.string());
+        damaged = ReadFile(copy);
+        ASSERT_NE(damaged, ReadFile(healthyFile));
+    }
+    struct Case {
+        const char* where;
+        bool inASave;
+    };
+    const Case cases[] = {{"at open", false}, {"in a save", true}};
+    for (const Case& c : cases) {
+        int killPoints = 0;
+        for (int k = 1; k < 100; ++k) {
+            SCOPED_TRACE(testing::Message() << c.where << ", killed at step " << k);
+            TempDir here;
+            const fs::path file = fs::path(here.Path()) / "prefs.db";
+            fs::copy_file(healthyFile, file);
+            if (!c.inASave) damage(file.string());
+            killFolder = here.Path();
+            killAt = k;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Prefs::SetRenewalHook(KillAtStep);
+                bool done = Prefs::Open(here.Path());
+                if (done && c.inASave) {
+                    damage(file.string());
+                    Prefs::SetInt("harbourLevel", 3);
+                    done = Prefs::Save();
+                }
+                _exit(done ? 2 : 1);  // the recovery ran to its end
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const bool killed = WEXITSTATUS(status) == 0;
+            ASSERT_TRUE(killed || WEXITSTATUS(status) == 2) << WEXITSTATUS(status);
+
+            ASSERT_TRUE(Prefs::Open(here.Path()));
+            ExpectSmallValues();
+            EXPECT_EQ(Prefs::GetString("world"), kWorldText);
+            EXPECT_EQ(Prefs::GetInt("harbourLevel", 3), 3);  // the killed save's change, or none
+            EXPECT_FALSE(Prefs::HasKey("ghost"));
+            Prefs::Close();
+            const std::string kept = file.string() + ".corrupt-1";
+            EXPECT_EQ(ReadFile(kept), damaged);
+            EXPECT_EQ(ReadFile(kept + "-journal"), kOldJournal);
+            for (const char* gone : {".corrupt-2", "-journal", ".renew", ".keep"})
+                EXPECT_FALSE(fs::exists(file.string() + gone)) << gone;
+            EXPECT_EQ(RawDb(file).Text("PRAGMA quick_check"), "ok");
+            if (!killed) break;
+            killPoints = k;
+        }
+        RecordProperty(c.inASave ? "killPointsInASave" : "killPointsAtOpen", killPoints);
+        EXPECT_GE(killPoints, 1) << c.where;
+    }
+}
+
+// The save at quit waits for another program's write lock held a second.
+TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedForAtQuit) {
     ASSERT_TRUE(Prefs::Open(dir.Path()));
     Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
     std::promise<void> holding;
@@ -425,14 +532,40 @@ TEST_F(PrefsTest, AWriteLockHeldForAMomentIsWaitedFor) {
         RawDb raw(File());
         raw.Exec("BEGIN EXCLUSIVE");
         holding.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         raw.Exec("COMMIT");
     });
     holding.get_future().wait();
     Prefs::SetString("k", "v");
-    EXPECT_TRUE(Prefs::Save());
+    std::string why;
+    EXPECT_TRUE(Prefs::Close(&why)) << why;
     holder.join();
-    EXPECT_EQ(RawDb(File()).Rows("key = 'k'"), 1);
+    EXPECT_EQ(RawDb(File()).Rows("key = 'k' AND value = 'v'"), 1);
+}
+
+// A save point amid play gives another program's write lock only a moment,
+// so the game never stalls for the quit's wait, and its changes land at the
+// next save point once the lock is gone.
+TEST_F(PrefsTest, ASavePointGivesAnotherProgramsWriteLockOnlyAMoment) {
+    ASSERT_TRUE(Prefs::Open(dir.Path()));
+    Prefs::SetBusyTimeout(Prefs::DefaultBusyTimeoutMs);
+    RawDb raw(File());
+    ASSERT_TRUE(raw.Exec("BEGIN EXCLUSIVE"));
+    Prefs::SetString("k", "v");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Prefs::Save());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    RecordProperty("waitedMs", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    // SQLite sleeps the whole timeout before it gives up: the first bound
+    // holds anywhere, and the second is far below the quit's 3 s.
+    EXPECT_GE(waited, std::chrono::milliseconds(Prefs::SavePointBusyTimeoutMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(Prefs::DefaultBusyTimeoutMs) * 2 / 3);
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::Busy);
+    EXPECT_EQ(Prefs::LastSave().reason, "database is locked");
+    ASSERT_TRUE(raw.Exec("COMMIT"));
+    EXPECT_EQ(raw.Rows("key = 'k'"), 0);
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(raw.Rows("key = 'k' AND value = 'v'"), 1);
 }
 
 // Each kind of refusal is told apart, with SQLite's reason.
