@@ -271,12 +271,13 @@ TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaitsRecordWhatTheyShowAndRe
     // One whole run is dear: its records are checked here too.
     ExpectTheRallyShotsRecordTheToursOwnRallies();
 
-    // A second tour, as on another day of another week and with the engine's
-    // generator where the first left it, writes every record byte for byte
-    // as the first did: the checks on its fights hold on every run.
+    // A second tour, with the engine's generator where the first left it and
+    // the clock on another day three weeks on (in the week's sea event that
+    // brings the monsters back twice as fast), writes every record byte for
+    // byte as the first did: the checks on its fights hold on every run.
     EndGame();
     DevShots::ShotObserver = nullptr;
-    Fresh(StartUtc + 16.6 * 86400.0);
+    Fresh(StartUtc + 21.6 * 86400.0);
     Boot((base / "again").string());
     ASSERT_TRUE(RunToQuit(20000));
     EXPECT_EQ(DevShots::exitStatus, 0) << LastError(log);
