@@ -196,9 +196,7 @@ protected:
         }
         EXPECT_EQ(sailing["rallies"]["ours"]["arrived"], 0);
         EXPECT_GT(sailing["rallies"]["ours"]["nearest"].get<int>(), 5) << "not at sea";
-        // The Catch's guard sinks the leading ships as they close in: the front
-        // one may stand a few cells short of it.
-        EXPECT_LE(atCatch["rallies"]["ours"]["nearest"].get<int>(), 5) << "not at the Catch";
+        EXPECT_LE(atCatch["rallies"]["ours"]["nearest"].get<int>(), 2) << "not at the Catch";
 
         // No clanmate ever held the slot, and the clanmate countdown stood still.
         for (const auto& step : TourScript::Steps()) {
