@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     // From here on a quit signal is taken, also during the start-up.
     qv::Engine::InstallSignalHandlers();
 
-    // Headless runs repeat exactly: the virtual clock starts at the real time now.
+    // Headless runs step a fixed time per frame, from the real time now (the
+    // screenshot tour then moves to its own fixed instant).
     if (options.headless) qv::Clock::UseVirtual(qv::Clock::UtcNow());
 
     std::string folder = options.data.empty() ? qv::Prefs::DefaultFolder() : options.data;

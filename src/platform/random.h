@@ -2,7 +2,8 @@
 // The engine's unseeded generator, for everything that need not repeat
 // (relic finds, rally sizes, visual variety...). What must repeat uses the
 // game's own SeededRandom instead. Seeded from the system at first use;
-// tests call Seed for a fixed sequence. Main thread only: it is not locked.
+// tests and the screenshot tour call Seed for a fixed sequence. Main thread
+// only: it is not locked.
 #include <cstdint>
 
 #include "platform/vec.h"

@@ -6,9 +6,11 @@
 #include "audio/sound.h"
 #include "platform/application.h"
 #include "platform/capture.h"
+#include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/time.h"
 #include "tour/tour_record.h"
 #include "tour/tour_script.h"
@@ -33,6 +35,10 @@ void DevShots::StartIfAsked(App& app) {
     tour->folder = *folder;
     // The store was opened on the tour's own folder before start-up.
     Prefs::DeleteAll();
+    // Before the world loads and the first fight draws.
+    Random::Seed(RandomSeed);
+    // In a window real time flows and only the draws repeat.
+    if (Clock::IsVirtual()) Clock::SetUtc(StartUtc);
     Sound::SetMuted(true);
     Application::SetRunInBackground(true);
 }

@@ -7,6 +7,7 @@
 // never opened, wiped or written); a folder that cannot be made, a shot that
 // cannot be written or a screen the script cannot find ends it with a message
 // and a non-zero exit status.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ public:
     static constexpr const char* Switch = "-qshots";
     // The tour's own store, inside its folder.
     static constexpr const char* StoreFolder = ".store";
+    // Every tour plays the same fights: the engine's generator starts from
+    // this seed. On the virtual clock (headless, tests) the tour also starts
+    // at one fixed instant, so the weekly event, the daily twist and every
+    // timer repeat too: Wednesday 2025-01-15 12:00 UTC, far from a day's or
+    // a week's turn.
+    static constexpr uint32_t RandomSeed = 20250115;
+    static constexpr double StartUtc = 1736942400.0;
 
     // The output folder from the command line.
     std::string folder;
@@ -35,7 +43,8 @@ public:
     static std::string StoreFor(const std::string& shotsFolder);
 
     // At start-up, before the world loads: when the switch is given with a
-    // folder, adds the tour to the app's object and empties its store.
+    // folder, adds the tour to the app's object, empties its store, seeds the
+    // generator and, on the virtual clock, sets the tour's start instant.
     static void StartIfAsked(App& app);
 
     // Non-zero once the tour has failed; the process exits with it.

@@ -55,7 +55,8 @@ struct RecordCase {
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
-class CheckTourRecords : public ::testing::TestWithParam<RecordCase> {
+// A folder of the 58 shots, without records.
+class CheckTourFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) / ("qv_check_tour_" + std::to_string(::getpid()));
@@ -69,6 +70,8 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
     fs::path folder;
 };
+
+class CheckTourRecords : public CheckTourFolder, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(CheckTourRecords, AShotsRecordMissingOrShortOfAFieldFails) {
     const RecordCase& c = GetParam();
@@ -100,6 +103,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "check-tour: 0-start-screen: no field tutorial"},
         RecordCase{"WrongValue", R"({"shot": "0-start-screen", "screen": "world", "tutorial": true})",
                    "check-tour: 0-start-screen: screen is \"world\", not \"start\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The player's rally on a rival clan's Catch: the Catch is named with the
+// clan's name in the possessive, "'" alone after a final "s", else "'s".
+struct CatchCase {
+    const char* name;
+    const char* target;
+    bool named;  // the checker takes it for a Catch's name
+};
+
+void PrintTo(const CatchCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckTourCatch : public CheckTourFolder, public ::testing::WithParamInterface<CatchCase> {};
+
+TEST_P(CheckTourCatch, TheRallysTargetIsAClansCatchInItsPossessive) {
+    const CatchCase& c = GetParam();
+    std::ofstream(folder / "5-rally-at-catch.json")
+        << R"({"shot": "5-rally-at-catch", "screen": "world", "rallies": {"ours": {"playerLeads": true,)"
+        << R"( "boss": null, "target": ")" << c.target
+        << R"(", "launched": true, "mine": 120, "alive": 200, "nearest": 1}}})";
+    const Outcome out = CheckTour(folder);
+    EXPECT_EQ(out.status, 1) << out.output;  // the other records are missing
+    const std::string problem = std::string("check-tour: 5-rally-at-catch: rallies.ours.target is \"") + c.target +
+                                "\", not a clan's possessive before \"Catch\"";
+    EXPECT_EQ(out.output.find(problem) == std::string::npos, c.named) << out.output;
+    // Nothing else of the record is wanting.
+    EXPECT_EQ(out.output.find("5-rally-at-catch: no field"), std::string::npos) << out.output;
+    if (c.named) {
+        EXPECT_EQ(out.output.find("5-rally-at-catch:"), std::string::npos) << out.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckTourCatch,
+    ::testing::Values(CatchCase{"NameWithoutFinalS", "Coral Throne's Catch", true},
+                      CatchCase{"NameEndingInS", "Iron Gulls' Catch", true},
+                      CatchCase{"FinalSGivenApostropheS", "Iron Gulls's Catch", false},
+                      CatchCase{"ApostropheAloneWithoutS", "Coral Throne' Catch", false},
+                      CatchCase{"AMonster", "the Leviathan (Lv 1)", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

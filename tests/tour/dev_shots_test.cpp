@@ -1,5 +1,6 @@
 // The screenshot tour: its script as data, a whole run of the real game on the
-// virtual clock (order and timing of the shots), and the ways it fails.
+// virtual clock (order and timing of the shots, the same records from a second
+// run), and the ways it fails.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -90,29 +91,39 @@ TEST(TourScript, WithoutTheSwitchOrWithItLastThereIsNoTour) {
 class TourRun : public ::testing::Test {
 protected:
     static constexpr double FrameStep = 1.0 / 30.0;
+    // Tuesday 2023-11-14 22:13 UTC.
+    static constexpr double StartUtc = 1.7e9;
 
     void SetUp() override {
-        Clock::UseVirtual(1.7e9, FrameStep);
-        Prefs::OpenInMemory();
-        Prefs::SetString("player.key", "kept");
         base = fs::path(::testing::TempDir()) / ("qv_tour_" + std::to_string(::getpid()));
         fs::remove_all(base);
+        Fresh(StartUtc);
+        Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        EndGame();
+        DevShots::ShotObserver = nullptr;
+        DevShots::CaptureOverride = nullptr;
+        Log::SetQuiet(false);
+        fs::remove_all(base);
+    }
+    // As at the start of a process, the clock at startUtc: a store holding
+    // only the player's key, no pictures, silent music.
+    void Fresh(double startUtc) {
+        Clock::UseVirtual(startUtc, FrameStep);
+        Prefs::OpenInMemory();
+        Prefs::SetString("player.key", "kept");
         SpriteFactory::Reset((base / "no_art").string());
         test::SilenceMusic();
         Gui::Install();
-        Log::SetQuiet(true);
         DevShots::exitStatus = 0;
     }
-    void TearDown() override {
+    void EndGame() {
         engine.reset();
-        DevShots::ShotObserver = nullptr;
-        DevShots::CaptureOverride = nullptr;
         DevShots::exitStatus = 0;
         test::ResetGame();
         SpriteFactory::Reset();
         Time::SetTimeScale(1.0f);
-        Log::SetQuiet(false);
-        fs::remove_all(base);
     }
     void Boot(const std::string& folder) {
         EngineOptions options;
@@ -137,11 +148,15 @@ protected:
         DevShots::ShotObserver = nullptr;
         return taken;
     }
+    // A file's bytes; empty when there is none.
+    static std::string Text(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     // The record the tour wrote beside a shot; null when there is none.
     Json Record(const std::string& shot) const {
-        std::ifstream in(base / "shots" / (shot + ".json"));
-        if (!in) return nullptr;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = Text(base / "shots" / (shot + ".json"));
+        if (text.empty()) return nullptr;
         Json record;
         return json::Parse(text, record) ? record : Json(nullptr);
     }
@@ -166,7 +181,7 @@ protected:
 
         // DebugPlanRallyAndLaunch (1): on clan 1's Catch, the player's army plus
         // 60 + 40 + 40 ships; at sea first, then at the Catch.
-        const std::string target = WorldData::S->clans[1].name + "'s Catch";
+        const std::string target = WorldMap::Possessive(WorldData::S->clans[1].name) + " Catch";
         const Json sailing = Record("4-rally-sailing");
         const Json atCatch = Record("5-rally-at-catch");
         ASSERT_TRUE(sailing.is_object());
@@ -181,9 +196,7 @@ protected:
         }
         EXPECT_EQ(sailing["rallies"]["ours"]["arrived"], 0);
         EXPECT_GT(sailing["rallies"]["ours"]["nearest"].get<int>(), 5) << "not at sea";
-        // The Catch's guard sinks the leading ships as they close in: the front
-        // one may stand a few cells short of it.
-        EXPECT_LE(atCatch["rallies"]["ours"]["nearest"].get<int>(), 5) << "not at the Catch";
+        EXPECT_LE(atCatch["rallies"]["ours"]["nearest"].get<int>(), 2) << "not at the Catch";
 
         // No clanmate ever held the slot, and the clanmate countdown stood still.
         for (const auto& step : TourScript::Steps()) {
@@ -209,7 +222,7 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
-TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaitsAndRecordWhatTheyShow) {
+TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaitsRecordWhatTheyShowAndRepeatInTheNextTour) {
     std::vector<std::pair<std::string, double>> shots;
     DevShots::ShotObserver = [&](std::string_view name, double real) { shots.emplace_back(name, real); };
     DevShots::CaptureOverride = [](const std::string&) { return true; };
@@ -255,6 +268,22 @@ TEST_F(TourRun, ShotsComeInTheScriptsOrderAfterTheirWaitsAndRecordWhatTheyShow) 
 
     // One whole run is dear: its records are checked here too.
     ExpectTheRallyShotsRecordTheToursOwnRallies();
+
+    // A second tour, with the engine's generator where the first left it and
+    // the clock on another day three weeks on (in the week's sea event that
+    // brings the monsters back twice as fast), writes every record byte for
+    // byte as the first did: the checks on its fights hold on every run.
+    EndGame();
+    DevShots::ShotObserver = nullptr;
+    Fresh(StartUtc + 21.6 * 86400.0);
+    Boot((base / "again").string());
+    ASSERT_TRUE(RunToQuit(20000));
+    EXPECT_EQ(DevShots::exitStatus, 0) << LastError(log);
+    for (const std::string& name : ShotNames()) {
+        const std::string first = Text(base / "shots" / (name + ".json"));
+        ASSERT_FALSE(first.empty()) << "no record of " << name;
+        EXPECT_EQ(Text(base / "again" / (name + ".json")), first) << name;
+    }
 }
 
 // What stands in the clan's rally slot when the tour comes to its first boss
