@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,8 @@ struct Store {
     // What the last save (or a failed Open) met, for the player to be told.
     Prefs::SaveFailure saveFailure = Prefs::SaveFailure::None;
     std::string saveReason;
+    // When a save point last waited out another program's lock and gave up.
+    std::optional<std::chrono::steady_clock::time_point> gaveUpWaiting;
 };
 
 std::mutex storeMutex;
@@ -70,6 +73,10 @@ void (*renewalHook)(int step) = nullptr;
 
 // A save point waits a moment for another program's lock, never longer than the quit.
 int SavePointWait() { return std::min(Prefs::SavePointBusyTimeoutMs, busyTimeoutMs); }
+// One player action may reach several save points at once: those close behind
+// one that waited and gave up try without waiting, so the game stalls for
+// one moment, not for one per save.
+constexpr auto kNoWaitAfterGivingUp = std::chrono::seconds(1);
 
 constexpr const char* kFileName = "prefs.db";
 std::string StorePath(const std::string& folder) { return (fs::path(folder) / kFileName).string(); }
@@ -882,7 +889,12 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     std::lock_guard lock(storeMutex);
-    return SaveLocked(SavePointWait());
+    const auto now = std::chrono::steady_clock::now();
+    const bool justGaveUp = store.gaveUpWaiting && now - *store.gaveUpWaiting < kNoWaitAfterGivingUp;
+    const bool saved = SaveLocked(justGaveUp ? 0 : SavePointWait());
+    if (saved || store.saveFailure != SaveFailure::Busy) store.gaveUpWaiting.reset();
+    else if (!justGaveUp) store.gaveUpWaiting = now;
+    return saved;
 }
 
 Prefs::SaveStatus Prefs::LastSave() {

@@ -57,7 +57,8 @@ public:
 
     // How long a write waits for another program's lock before giving up.
     // Save points run amid play on the main thread, so they wait a moment
-    // only; the save at quit (Close) and the start-up's Open wait longer.
+    // only, and those within a second after one gave up do not wait at all;
+    // the save at quit (Close) and the start-up's Open wait longer.
     static constexpr int SavePointBusyTimeoutMs = 250;
     static constexpr int DefaultBusyTimeoutMs = 3000;
     // The longer wait, also for the open store; a save point never waits

@@ -562,10 +562,27 @@ TEST_F(PrefsTest, ASavePointGivesAnotherProgramsWriteLockOnlyAMoment) {
     EXPECT_LT(waited, std::chrono::milliseconds(Prefs::DefaultBusyTimeoutMs) * 2 / 3);
     EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::Busy);
     EXPECT_EQ(Prefs::LastSave().reason, "database is locked");
+
+    // One action saving twice stalls the game once: the save close behind
+    // gives up at once (unless this machine itself stalled for the second).
+    const auto gaveUp = std::chrono::steady_clock::now();
+    Prefs::SetString("k2", "v2");
+    EXPECT_FALSE(Prefs::Save());
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_TRUE(again - gaveUp < std::chrono::milliseconds(Prefs::SavePointBusyTimeoutMs) ||
+                again - gaveUp > std::chrono::seconds(1));
+    EXPECT_EQ(Prefs::LastSave().failure, Prefs::SaveFailure::Busy);
+    // A while later a save point waits its moment again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const auto later = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_GE(std::chrono::steady_clock::now() - later, std::chrono::milliseconds(Prefs::SavePointBusyTimeoutMs));
+
     ASSERT_TRUE(raw.Exec("COMMIT"));
     EXPECT_EQ(raw.Rows("key = 'k'"), 0);
     EXPECT_TRUE(Prefs::Save());
     EXPECT_EQ(raw.Rows("key = 'k' AND value = 'v'"), 1);
+    EXPECT_EQ(raw.Rows("key = 'k2' AND value = 'v2'"), 1);
 }
 
 // Each kind of refusal is told apart, with SQLite's reason.
