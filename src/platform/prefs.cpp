@@ -889,11 +889,11 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     std::lock_guard lock(storeMutex);
-    const auto now = std::chrono::steady_clock::now();
-    const bool justGaveUp = store.gaveUpWaiting && now - *store.gaveUpWaiting < kNoWaitAfterGivingUp;
+    const bool justGaveUp =
+        store.gaveUpWaiting && std::chrono::steady_clock::now() - *store.gaveUpWaiting < kNoWaitAfterGivingUp;
     const bool saved = SaveLocked(justGaveUp ? 0 : SavePointWait());
     if (saved || store.saveFailure != SaveFailure::Busy) store.gaveUpWaiting.reset();
-    else if (!justGaveUp) store.gaveUpWaiting = now;
+    else if (!justGaveUp) store.gaveUpWaiting = std::chrono::steady_clock::now();
     return saved;
 }
 
